@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/locale.h"
 #include "platform/base/state_root.h"
+#include "platform/registry/registry.h"
 #include "platform/kernel/named_event.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/process/os_version.h"
@@ -146,6 +148,8 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
 
   UnattendedFlag = commandLine.hasCommandText ? 1 : 0;
   HeadlessFlag = environment.display ? 0 : 1;
+  // The start reads some hundred settings: each hive file is looked at once for all of them.
+  std::optional<platform::RegistryReadBatch> startReads(std::in_place);
   if (UserName.empty()) {
     std::string loggedOn;
     platform::GetUserName(loggedOn);
@@ -215,6 +219,7 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   if (const platform::HTREEITEM item = frame_.TreeView().ActiveSetItem())
     platform::SendMessage(mainWindow, UM_SELECT_TREE_ITEM, 0, item);
 
+  startReads.reset();
   if (commandLine.hasCommandText) SendCommandTextToOwnWindow(mainWindow, CommandText);
   // Started by the desktop to open a file: as the shell's open command reaches a running one.
   if (commandLine.desktopOpen) OnDDECommand(MakeShellOpenCommand(commandLine.fileName));

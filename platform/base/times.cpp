@@ -1,5 +1,6 @@
 #include "platform/base/times.h"
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -81,33 +82,69 @@ bool FileTimeFromTicksSince1970(std::int64_t ticks, FILETIME* fileTime) {
   return true;
 }
 
-// The zone's offset from UTC, in seconds, at a UTC instant.
-std::optional<long> UtcOffsetAt(std::int64_t unixSeconds) {
+// The zone's offset from UTC, in seconds, at a UTC instant, as the C library has it.
+std::optional<long> LibraryUtcOffsetAt(std::int64_t unixSeconds) {
   const std::time_t instant = static_cast<std::time_t>(unixSeconds);
   std::tm fields{};
   if (!localtime_r(&instant, &fields)) return std::nullopt;
   return fields.tm_gmtoff;
 }
 
-// tzset() reads the zone file's status on every call, and listings convert times by the
-// thousand. The zone is read again at once when TZ changes, else at most once a second: a zone
-// changed by another process (the system's, or the file TZ names) is seen within that second.
-void RefreshTimeZone() {
-  static std::mutex mutex;
-  static std::optional<std::string> seenZone;
-  static bool read = false;
-  static std::int64_t readAt = 0;
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  const std::int64_t nowMs = static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-  const std::lock_guard<std::mutex> lock(mutex);
-  const char* zone = std::getenv("TZ");
-  const bool sameZone = zone != nullptr ? seenZone && *seenZone == zone : !seenZone;
-  if (read && sameZone && nowMs - readAt < 1000) return;
-  tzset();
-  seenZone = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
-  read = true;
-  readAt = nowMs;
+// The zone as last read, and the offsets of the UTC hours converted since: a backup's walk
+// converts every file's time, and the files of a tree were mostly written within a few hours.
+// An hour is kept only when its offset is the same at its first and its last second (zones
+// never change twice within one hour), so the hour of a change is always asked of the library.
+// tzset() reads the zone file's status on every call: the zone is read again at once when TZ
+// changes, else at most once a second, and the kept hours go with every reading; a zone changed
+// by another process (the system's, or the file TZ names) is seen within that second.
+class ZoneOffsets {
+ public:
+  std::optional<long> At(std::int64_t unixSeconds) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Refresh();
+    const std::int64_t hour = FloorDiv(unixSeconds, kSecondsPerHour);
+    KeptHour& kept = hours_[static_cast<std::size_t>(hour) % hours_.size()];
+    if (kept.valid && kept.hour == hour) return kept.offset;
+    const std::optional<long> offset = LibraryUtcOffsetAt(unixSeconds);
+    if (!offset) return offset;
+    const std::optional<long> first = LibraryUtcOffsetAt(hour * kSecondsPerHour);
+    const std::optional<long> last = LibraryUtcOffsetAt(hour * kSecondsPerHour + kSecondsPerHour - 1);
+    if (first == offset && last == offset) kept = KeptHour{true, hour, *offset};
+    return offset;
+  }
+
+ private:
+  static constexpr std::int64_t kSecondsPerHour = 3600;
+  struct KeptHour {
+    bool valid = false;
+    std::int64_t hour = 0;
+    long offset = 0;
+  };
+
+  void Refresh() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const std::int64_t nowMs = static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const char* zone = std::getenv("TZ");
+    const bool sameZone = zone != nullptr ? seenZone_ && *seenZone_ == zone : !seenZone_;
+    if (read_ && sameZone && nowMs - readAt_ < 1000) return;
+    tzset();
+    seenZone_ = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
+    read_ = true;
+    readAt_ = nowMs;
+    hours_ = {};
+  }
+
+  std::mutex mutex_;
+  std::optional<std::string> seenZone_;
+  bool read_ = false;
+  std::int64_t readAt_ = 0;
+  std::array<KeptHour, 16> hours_{};
+};
+
+std::optional<long> UtcOffsetAt(std::int64_t unixSeconds) {
+  static ZoneOffsets offsets;
+  return offsets.At(unixSeconds);
 }
 
 bool FailInvalidParameter() {
@@ -155,7 +192,6 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime) {
 
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
   if (!utc || !local || FileTimeToU64(*utc) > kMaxFileTime) return FailInvalidParameter();
-  RefreshTimeZone();
   const std::int64_t ticks = TicksSince1970(FileTimeToU64(*utc));
   const std::optional<long> offset = UtcOffsetAt(FloorDiv(ticks, kTicksPerSecond));
   if (!offset || !FileTimeFromTicksSince1970(ticks + *offset * kTicksPerSecond, local))
@@ -165,7 +201,6 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
 
 BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
   if (!local || !utc || FileTimeToU64(*local) > kMaxFileTime) return FailInvalidParameter();
-  RefreshTimeZone();
   const std::int64_t ticks = TicksSince1970(FileTimeToU64(*local));
   const std::int64_t wallSeconds = FloorDiv(ticks, kTicksPerSecond);
   // Offsets never reach a day, and zones do not change twice within two days: the offsets a day

@@ -32,6 +32,7 @@ std::string AppPath() {
 bool ReadValue(const char* section, const char* entry, DWORD& type, std::string& data) {
   const std::string path = SectionPath(section);
   if (path.empty() || !entry) return false;
+  const RegistryReadBatch oneLook;
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
     return false;

@@ -58,8 +58,13 @@ HiveFile::~HiveFile() {
   if (heldFd_ >= 0) close(heldFd_);
 }
 
-DWORD HiveFile::Read(HiveKey*& root) {
+DWORD HiveFile::Read(HiveKey*& root, std::uint64_t batch) {
+  if (batch != 0 && batch == checkedInBatch_ && loaded_) {
+    root = &root_;
+    return ERROR_SUCCESS;
+  }
   DWORD error = Refresh();
+  checkedInBatch_ = error == ERROR_SUCCESS ? batch : 0;
   // Set aside by the first reader that meets the damage: every later one reads a whole hive.
   // Once only for a version whose setting aside failed, so reads do not try again and again.
   if (error == ERROR_SUCCESS && damagedLines_ > 0 && failedSignature_ != signature_) {

@@ -2,6 +2,7 @@
 // A hive file on disk, kept in memory between calls and read again whenever another process
 // (or an editor) replaced it. Changes are made on the current file content under the hive's
 // lock and written back whole, so concurrent writers never lose each other's values.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -20,8 +21,9 @@ class HiveFile {
 
   // The hive as it is on disk now. A missing file is an empty hive. A file with lines that
   // cannot be read is moved aside ("<hive>.bad", ...) and written anew with what could be read.
-  // Returns a Windows error code; root stays valid until the next call on this object.
-  DWORD Read(HiveKey*& root);
+  // Returns a Windows error code; root stays valid until the next call on this object. A
+  // nonzero `batch` already checked against the file is not checked again (RegistryReadBatch).
+  DWORD Read(HiveKey*& root, std::uint64_t batch = 0);
 
   // Runs change on the current content while holding the hive's lock; when it succeeds and
   // reports a change, the new content replaces the file. Returns change's result or the
@@ -56,6 +58,7 @@ class HiveFile {
   HiveKey root_;
   std::size_t damagedLines_ = 0;
   Signature failedSignature_;  // the damaged version that could not be set aside
+  std::uint64_t checkedInBatch_ = 0;
 };
 
 }  // namespace platform::registry_detail

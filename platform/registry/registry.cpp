@@ -1,6 +1,9 @@
 #include "platform/registry/registry.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -38,10 +41,27 @@ std::map<std::uintptr_t, OpenKey> openKeys;
 std::uintptr_t nextHandle = 0x1000;
 std::map<std::string, std::unique_ptr<HiveFile>> hiveFiles;
 
+// The read batch of this thread (0: none), and the hive files it looked up. Numbers are never
+// reused, so a hive checked in another thread's batch is checked again in this one.
+std::atomic<std::uint64_t> lastBatch{0};
+thread_local unsigned batchDepth = 0;
+thread_local std::uint64_t currentBatch = 0;
+thread_local std::array<HiveFile*, 4> batchFiles{};
+
 std::uintptr_t HandleValue(HKEY key) { return reinterpret_cast<std::uintptr_t>(key); }
 
-// The hive's file is looked up each time, so a change of the state root takes effect at once.
+HiveFile& LookUpFileOf(HiveId hive);
+
+// The hive's file is looked up each time outside a batch, so a change of the state root takes
+// effect at once.
 HiveFile& FileOf(HiveId hive) {
+  if (currentBatch == 0) return LookUpFileOf(hive);
+  HiveFile*& kept = batchFiles[static_cast<std::size_t>(hive)];
+  if (kept == nullptr) kept = &LookUpFileOf(hive);
+  return *kept;
+}
+
+HiveFile& LookUpFileOf(HiveId hive) {
   const bool user = hive == HiveId::CurrentUser;
   const std::string folder = user ? UserConfigDir() : MachineStateDir();
   const char* name = hive == HiveId::ClassesRoot    ? "HKEY_CLASSES_ROOT"
@@ -78,7 +98,7 @@ LONG ResolveFor(HKEY key, REGSAM needed, OpenKey& out) {
 // The key an open handle names, in the hive as it is now.
 LONG ReadKey(const OpenKey& open, HiveKey*& key) {
   HiveKey* root = nullptr;
-  if (const DWORD error = FileOf(open.hive).Read(root)) return static_cast<LONG>(error);
+  if (const DWORD error = FileOf(open.hive).Read(root, currentBatch)) return static_cast<LONG>(error);
   key = FindKey(*root, open.path);
   return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
@@ -124,6 +144,17 @@ LONG CopyName(const std::string& stored, char* name, DWORD* nameSize) {
 }
 
 }  // namespace
+
+RegistryReadBatch::RegistryReadBatch() {
+  if (batchDepth++ == 0) {
+    currentBatch = ++lastBatch;
+    batchFiles = {};
+  }
+}
+
+RegistryReadBatch::~RegistryReadBatch() {
+  if (--batchDepth == 0) currentBatch = 0;
+}
 
 LONG RegCreateKeyEx(HKEY key, const char* subKey, REGSAM access, HKEY* result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;

@@ -98,6 +98,18 @@ LONG RegQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* va
 // Changes are on disk when the call that made them returns; kept for callers that flush.
 LONG RegFlushKey(HKEY key);
 
+// Registry calls this thread makes while a batch lives read each hive as it was when the first
+// of them looked at its file: one look for a whole operation (a profile value's open, query and
+// close), and values read together come from one version of the hive. Calls after the outermost
+// batch ends see other processes' changes again; this process's own changes are seen at once.
+class RegistryReadBatch {
+ public:
+  RegistryReadBatch();
+  ~RegistryReadBatch();
+  RegistryReadBatch(const RegistryReadBatch&) = delete;
+  RegistryReadBatch& operator=(const RegistryReadBatch&) = delete;
+};
+
 // A hive file holding lines that cannot be read is moved aside ("<hive>.bad", the next free
 // number when taken) by the first call that meets it, under the hive's lock, so two processes
 // never both do it, and written anew with what could be read. The hives this process set aside

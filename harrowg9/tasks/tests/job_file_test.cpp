@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "harrowg9/tasks/job_file.h"
+#include "harrowg9/tasks/task_container.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "records/task_record.h"
 #include "task_fixture.h"
@@ -103,6 +109,48 @@ TEST_F(JobFileTest, FindJobRunEntryTakesTheFirstOrLastMatchAndTheSumsAlone) {
   EXPECT_FALSE(FindJobRunEntry(Path("Find.hgj"), "c.zif", false, false));
   EXPECT_EQ(RecordText(FindLastScheduledRunEntry(Path("Find.hgj"))->catalogName), "b.zif");
   EXPECT_EQ(ReadJobRunCount(Path("Missing.hgj")), -1);
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A container read again gives what the file holds now, also after another process rewrote it in
+// place with a member of the same size and put its times back; a bare member and a cut container
+// read as before.
+TEST_F(JobFileTest, AContainerReadAgainFollowsEveryChangeOfItsFile) {
+  std::vector<std::uint8_t> member;
+  ASSERT_TRUE(WriteTaskContainer(Path("Same.hgj"), Bytes("first member")));
+  ASSERT_TRUE(ReadTaskContainer(Path("Same.hgj"), member));
+  EXPECT_EQ(member, Bytes("first member"));
+  ASSERT_TRUE(ReadTaskContainer(Path("Same.hgj"), member));
+  EXPECT_EQ(member, Bytes("first member"));
+
+  ASSERT_TRUE(WriteTaskContainer(Path("Other.hgj"), Bytes("other member")));
+  const std::string other = hgtest::ReadFile(PosixPath("Other.hgj"));
+  struct stat before {};
+  ASSERT_EQ(stat(PosixPath("Same.hgj").c_str(), &before), 0);
+  ASSERT_EQ(static_cast<std::size_t>(before.st_size), other.size());
+  {
+    const int fd = open(PosixPath("Same.hgj").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(futimens(fd, times), 0);
+    close(fd);
+  }
+  ASSERT_TRUE(ReadTaskContainer(Path("Same.hgj"), member));
+  EXPECT_EQ(member, Bytes("other member"));
+
+  ASSERT_TRUE(WriteTaskContainer(Path("Same.hgj"), Bytes("third, longer member")));
+  ASSERT_TRUE(ReadTaskContainer(Path("Same.hgj"), member));
+  EXPECT_EQ(member, Bytes("third, longer member"));
+
+  hgtest::WriteFile(PosixPath("Bare.hgj"), "AB61 bare member");
+  ASSERT_TRUE(ReadTaskContainer(Path("Bare.hgj"), member));
+  EXPECT_EQ(member, Bytes("AB61 bare member"));
+  hgtest::WriteFile(PosixPath("Cut.hgj"), other.substr(0, other.size() - 30));
+  ASSERT_TRUE(ReadTaskContainer(Path("Cut.hgj"), member));
+  EXPECT_NE(member, Bytes("other member"));
+  EXPECT_FALSE(ReadTaskContainer(Path("Missing.hgj"), member));
 }
 
 // A damaged job file would fail every later run: it is kept aside, and the run's record starts a

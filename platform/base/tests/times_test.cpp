@@ -199,6 +199,44 @@ TEST(TimesTest, LocalTimeFollowsDaylightSavingOfTheInstant) {
   }
 }
 
+// Conversions are kept per hour: times on both sides of a change, in hours already converted and
+// in the hour of the change itself, each give the offset of their own instant. The zones change at
+// a full hour, at a half hour and at odd minutes of UTC.
+TEST(TimesTest, LocalTimeKeepsTheOffsetOfEachInstantAroundChanges) {
+  struct Zone {
+    const char* tz;
+    std::int64_t change;  // a change of offset, seconds since 1970 (UTC)
+  };
+  const Zone zones[] = {
+      {"Europe/Berlin", 1743296400},                           // 2025-03-30 01:00 UTC
+      {"Europe/Berlin", 1761440400},                           // 2025-10-26 01:00 UTC
+      {"Australia/Adelaide", 1759595400},                      // 2025-10-04 16:30 UTC
+      {"XST-1:00XDT,M3.5.0/2:17,M10.5.0/3:41", 1743297420},   // 2025-03-30 01:17 UTC
+      {"XST-1:00XDT,M3.5.0/2:17,M10.5.0/3:41", 1761442860},   // 2025-10-26 01:41 UTC
+  };
+  for (const Zone& zone : zones) {
+    SCOPED_TRACE(zone.tz);
+    ScopedTimeZone scoped(zone.tz);
+    const auto expectedOffset = [](std::int64_t seconds) {
+      const std::time_t instant = static_cast<std::time_t>(seconds);
+      std::tm fields{};
+      EXPECT_NE(localtime_r(&instant, &fields), nullptr);
+      return static_cast<std::int64_t>(fields.tm_gmtoff);
+    };
+    ASSERT_NE(expectedOffset(zone.change - 1), expectedOffset(zone.change));
+    // Back and forth across the change, so that every hour is met both new and kept.
+    for (const std::int64_t step : {std::int64_t{59}, std::int64_t{-61}, std::int64_t{601}, std::int64_t{-1}}) {
+      for (std::int64_t at = zone.change - 2 * 3600; at <= zone.change + 2 * 3600; at += step > 0 ? step : -step) {
+        const std::int64_t seconds = step > 0 ? at : 2 * zone.change - at;
+        const FILETIME utc = FileTimeFromTimeT(seconds);
+        FILETIME local;
+        ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local)) << seconds;
+        EXPECT_EQ(TimeTFromFileTime(local) - seconds, expectedOffset(seconds)) << seconds;
+      }
+    }
+  }
+}
+
 TEST(TimesTest, LocalTimeRespectsAChangedTimeZone) {
   const FILETIME utc = ToFileTime(Calendar(2025, 7, 1, 10, 0));
   FILETIME local;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -286,6 +287,47 @@ TEST_F(RegistryTest, ChangesMadeOnDiskAreSeenAndDamageIsSetAside) {
   EXPECT_EQ(rewritten.find("Broken"), std::string::npos);
   EXPECT_FALSE(fs::exists(hivePath + ".bad2"));
   EXPECT_TRUE(TakeSetAsideHives().empty());
+}
+
+// Another process replaces the hive while this one reads: a batch keeps the version its first
+// look found, and every call after the batch (and every call outside one) sees the new file.
+TEST_F(RegistryTest, AHiveReplacedByAnotherProcessIsSeenOnceTheReadBatchEnds) {
+  SetText(key_, "Value", "old");
+  const std::string hivePath = UserConfigDir() + "/HKEY_CURRENT_USER.hive";
+  const auto replaceOnDisk = [&](const char* from, const char* to) {
+    std::string text = hgtest::ReadFile(hivePath);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(from), to);
+    hgtest::WriteFile(hivePath + ".other", text);
+    std::filesystem::rename(hivePath + ".other", hivePath);
+  };
+  const auto value = [&] {
+    char buffer[16] = {};
+    DWORD size = sizeof buffer;
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, path_.c_str(), KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(key, "Value", nullptr, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    return std::string(buffer);
+  };
+  {
+    const RegistryReadBatch outer;
+    EXPECT_EQ(value(), "old");
+    replaceOnDisk("sz:\"old\"", "sz:\"new\"");
+    {
+      const RegistryReadBatch inner;
+      EXPECT_EQ(value(), "old");
+    }
+    EXPECT_EQ(value(), "old");
+  }
+  EXPECT_EQ(value(), "new");
+  replaceOnDisk("sz:\"new\"", "sz:\"third\"");
+  EXPECT_EQ(value(), "third");
+  {
+    const RegistryReadBatch another;
+    EXPECT_EQ(value(), "third");
+  }
 }
 
 // Junk and a cut last line are damage; an empty file and one of comments only are a hive without
