@@ -1,10 +1,9 @@
 #include "zipengine/parallel_file_writer.h"
 
-#include <sched.h>
-
 #include <algorithm>
 
 #include "platform/base/last_error.h"
+#include "platform/base/usable_cores.h"
 #include "zipengine/result_codes.h"
 
 namespace zipengine {
@@ -20,13 +19,6 @@ constexpr std::size_t kMostStaged = 16;
 // The most whole files a worker takes at once; they count as started, and a stop lets them be
 // written as those before them.
 constexpr std::size_t kMostClaimed = 4;
-
-unsigned UsableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
-}
 
 // The folder part of a file's target; the name stays while the file is not taken back.
 std::string_view FolderOf(const WholeFile& file) {
@@ -67,7 +59,7 @@ int CommitWhole(platform::AtomicFile& out, const timespec& modified, bool replac
 }
 
 ParallelFileWriter::ParallelFileWriter(unsigned threads)
-    : threads_(threads != 0 ? threads : std::min(UsableCores(), kMostWorkers)) {}
+    : threads_(threads != 0 ? threads : std::min(platform::UsableCores(), kMostWorkers)) {}
 
 ParallelFileWriter::~ParallelFileWriter() {
   {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/base/usable_cores.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/chunk_deflate.h"
 #include "zipengine/zip_format.h"
@@ -47,7 +48,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
   for (PackJob& job : jobs) AddLocked(std::move(job));
   closed_ = true;
   spares_.reserve(kMostSpares);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = platform::UsableCores();
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, tasks_.size())));
   tasksAhead_ = kTasksAheadPerThread * threads;
   for (unsigned i = 0; i < threads && !tasks_.empty(); ++i) workers_.emplace_back([this] { Work(); });
@@ -55,7 +56,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
 
 ParallelPacker::ParallelPacker(int level, unsigned threads) : level_(level) {
   spares_.reserve(kMostSpares);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = platform::UsableCores();
   tasksAhead_ = kTasksAheadPerThread * threads;
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
