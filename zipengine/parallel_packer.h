@@ -17,7 +17,11 @@
 // the regular file listed and unchanged since.
 //
 // Jobs may also be added while the packer runs (a caller's scan feeds it as it finds files), and
-// then the list is closed; the writer takes results only once it is closed.
+// then the list is closed; the writer takes results only once it is closed. The window fills long
+// before a large scan ends, so while the list is open tasks may also start beyond it, in a few
+// windows more: the threads pack while the scan lists instead of waiting for the writer. Those
+// tasks keep their room until the writer takes them, and none starts beyond the window once the
+// list is closed, so the packer holds at most 1 + kWindowsBeyondWhileOpen windows' bytes.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +42,13 @@ namespace zipengine {
 constexpr std::uint64_t kChunkedFrom = 4ull << 20;
 // Whole files from this size start as soon as the window reaches them.
 constexpr std::uint64_t kStartsEarlyFrom = 1ull << 20;
+// The window: small files must not starve the threads while a large one is packed, so it is
+// counted in tasks generously and bounded by the bytes it holds.
+constexpr std::size_t kTasksAheadPerThread = 512;
+// Bounds the run's memory whatever the files' sizes.
+constexpr std::uint64_t kBytesAhead = 32ull << 20;
+// How many windows more tasks started while the list is open may hold.
+constexpr unsigned kWindowsBeyondWhileOpen = 4;
 
 struct PackJob {
   std::string posixPath;
@@ -112,6 +123,8 @@ class ParallelPacker {
   };
   void AddLocked(PackJob job);
   void Work();
+  bool FitsWindow(std::size_t index) const;
+  bool FitsBeyondWindow(std::size_t index) const;
   bool MayStart(std::size_t index) const;
   bool MayStartEarly(std::size_t index) const;
   // The task a free worker should start next, or tasks_.size() when none may start now.
@@ -154,6 +167,7 @@ class ParallelPacker {
   std::deque<std::unique_ptr<SharedSource>> shared_;  // one a chunked job, else null
   std::deque<State> states_;
   std::deque<char> startedEarly_;  // one flag a task: its bytes count in earlyBytes_ until taken
+  std::deque<char> beyondWindow_;  // one flag a task: it counts in tasksBeyond_ and bytesBeyond_ until taken
   int level_;
   bool closed_ = false;
   std::mutex mutex_;
@@ -166,6 +180,9 @@ class ParallelPacker {
   std::size_t taken_ = 0;           // tasks before this one were taken by the writer
   std::uint64_t bytesAhead_ = 0;
   std::uint64_t earlyBytes_ = 0;  // of those, started before their turn
+  // Of those, started beyond the window while the list was open; and how many such tasks.
+  std::uint64_t bytesBeyond_ = 0;
+  std::size_t tasksBeyond_ = 0;
   // Workers waiting for the window, and how far it moved since they were last woken.
   unsigned idleWorkers_ = 0;
   std::size_t takenSinceWake_ = 0;
