@@ -239,8 +239,8 @@ bool ParallelPacker::FitsWindow(std::size_t index) const {
 }
 
 bool ParallelPacker::FitsBeyondWindow(std::size_t index) const {
-  return !closed_ && index < taken_ + tasksAhead_ * (1 + kWindowsBeyondWhileOpen) &&
-         bytesBeyond_ + tasks_[index].bytes <= kBytesAhead * kWindowsBeyondWhileOpen;
+  return !writerStarted_ && index < taken_ + tasksAhead_ * (1 + kWindowsBeyondUntilTaken) &&
+         bytesBeyond_ + tasks_[index].bytes <= kBytesAhead * kWindowsBeyondUntilTaken;
 }
 
 bool ParallelPacker::MayStart(std::size_t index) const {
@@ -316,6 +316,7 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
 PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task) {
   const std::size_t index = firstTask_[job] + static_cast<std::size_t>(task);
   std::unique_lock<std::mutex> lock(mutex_);
+  writerStarted_ = true;
   taken_ = index;
   if (states_[index] == State::kWaiting) windowMoved_.notify_all();  // it may start now, whatever the window
   awaited_ = index;

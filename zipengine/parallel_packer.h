@@ -17,11 +17,12 @@
 // the regular file listed and unchanged since.
 //
 // Jobs may also be added while the packer runs (a caller's scan feeds it as it finds files), and
-// then the list is closed; the writer takes results only once it is closed. The window fills long
-// before a large scan ends, so while the list is open tasks may also start beyond it, in a few
-// windows more: the threads pack while the scan lists instead of waiting for the writer. Those
-// tasks keep their room until the writer takes them, and none starts beyond the window once the
-// list is closed, so the packer holds at most 1 + kWindowsBeyondWhileOpen windows' bytes.
+// then the list is closed; the writer takes results only once it is closed, and a while after
+// (the caller sets its run up first). The window fills long before that, so until the writer takes
+// its first result tasks may also start beyond it, in a few windows more: the threads pack instead
+// of waiting for the writer. Those tasks keep their room until the writer takes them, and none
+// starts beyond the window once it has begun, so the packer holds at most
+// 1 + kWindowsBeyondUntilTaken windows' bytes.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -47,8 +48,8 @@ constexpr std::uint64_t kStartsEarlyFrom = 1ull << 20;
 constexpr std::size_t kTasksAheadPerThread = 512;
 // Bounds the run's memory whatever the files' sizes.
 constexpr std::uint64_t kBytesAhead = 32ull << 20;
-// How many windows more tasks started while the list is open may hold.
-constexpr unsigned kWindowsBeyondWhileOpen = 4;
+// How many windows more the tasks started before the writer takes its first result may hold.
+constexpr unsigned kWindowsBeyondUntilTaken = 4;
 
 struct PackJob {
   std::string posixPath;
@@ -170,6 +171,7 @@ class ParallelPacker {
   std::deque<char> beyondWindow_;  // one flag a task: it counts in tasksBeyond_ and bytesBeyond_ until taken
   int level_;
   bool closed_ = false;
+  bool writerStarted_ = false;  // it asked for a result: no task starts beyond the window any more
   std::mutex mutex_;
   std::condition_variable windowMoved_;  // workers wait on it for a task they may start
   std::condition_variable taskDone_;     // the writer waits on it for its next result
@@ -180,7 +182,7 @@ class ParallelPacker {
   std::size_t taken_ = 0;           // tasks before this one were taken by the writer
   std::uint64_t bytesAhead_ = 0;
   std::uint64_t earlyBytes_ = 0;  // of those, started before their turn
-  // Of those, started beyond the window while the list was open; and how many such tasks.
+  // Of those, started beyond the window before the writer began; and how many such tasks.
   std::uint64_t bytesBeyond_ = 0;
   std::size_t tasksBeyond_ = 0;
   // Workers waiting for the window, and how far it moved since they were last woken.

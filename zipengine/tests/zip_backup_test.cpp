@@ -1068,22 +1068,25 @@ TEST(ParallelPacking, FilesThatPackWellArePackedAheadBeyondTheirDataSize) {
   SetChunkReadHookForTests({});
 }
 
-// While a caller's scan still feeds the packer, its threads run on beyond the window, whether the
-// tasks' bytes or their count fill it, but no further than kWindowsBeyondWhileOpen windows more;
-// once the list is closed none starts beyond the window, and taking a task started beyond it makes
-// no room for another.
-TEST(ParallelPacking, WhileTheListIsOpenFilesArePackedAheadBeyondTheWindow) {
+// Until the writer takes its first result, a caller's packer runs on beyond the window, whether
+// the list is still open or closed already and whether the tasks' bytes or their count fill the
+// window, but no further than kWindowsBeyondUntilTaken windows more; once the writer has begun,
+// none starts beyond the window, and taking a task started beyond it makes no room for another.
+TEST(ParallelPacking, UntilTheWriterBeginsFilesArePackedAheadBeyondTheWindow) {
   const std::string root = hgtest::MakeTempDir("beyond-window");
   struct Case {
     const char* what;
     std::uint64_t size;  // of every job's file, stored (level 0): a packed task holds that much
     unsigned threads;
     std::size_t window;  // the tasks the window holds
+    bool closedAtOnce;   // else only once the threads are done
   };
   constexpr std::uint64_t kHalfLarge = kStartsEarlyFrom / 2;
+  const auto byBytes = static_cast<std::size_t>(kBytesAhead / kHalfLarge);
   const Case cases[] = {
-      {"filled by bytes", kHalfLarge, 2, static_cast<std::size_t>(kBytesAhead / kHalfLarge)},
-      {"filled by tasks", 0, 1, kTasksAheadPerThread},
+      {"filled by bytes, list open", kHalfLarge, 2, byBytes, false},
+      {"filled by bytes, list closed", kHalfLarge, 2, byBytes, true},
+      {"filled by tasks, list closed", 0, 1, kTasksAheadPerThread, true},
   };
   std::atomic<std::size_t> reads = 0;
   SetChunkReadHookForTests([&](const std::string&, std::uint64_t) { ++reads; });
@@ -1100,21 +1103,24 @@ TEST(ParallelPacking, WhileTheListIsOpenFilesArePackedAheadBeyondTheWindow) {
   for (const Case& c : cases) {
     const std::string path = root + "/" + std::to_string(c.size);
     hgtest::WriteFile(path, std::string(c.size, '\0'));
-    const std::size_t most = c.window * (1 + kWindowsBeyondWhileOpen);
+    const std::size_t most = c.window * (1 + kWindowsBeyondUntilTaken);
     std::vector<PackJob> jobs(2 * most, PackJob{path, c.size});
     const std::size_t jobCount = jobs.size();
     reads = 0;
     ParallelPacker packer(0, c.threads);
     packer.Add(jobs);
+    if (c.closedAtOnce) packer.Close();
     EXPECT_EQ(settledReads(), most) << c.what;
-    packer.Close();
-    EXPECT_EQ(settledReads(), most) << c.what;
+    if (!c.closedAtOnce) {
+      packer.Close();
+      EXPECT_EQ(settledReads(), most) << c.what;
+    }
     const auto take = [&](std::size_t job) {
       const PackResult result = packer.Take(job, 0);
       EXPECT_EQ(result.error, 0) << c.what << " " << job;
       EXPECT_EQ(result.packed.uncompressedSize, c.size) << c.what << " " << job;
     };
-    // Every task started while the list was open taken: only the window is full again.
+    // Every task started before the writer began taken: only the window is full again.
     for (std::size_t job = 0; job < most; ++job) take(job);
     EXPECT_EQ(settledReads(), most + c.window) << c.what;
     for (std::size_t job = most; job < jobCount; ++job) take(job);
