@@ -2,10 +2,10 @@
 // Reads and packs files on worker threads, ahead of the writer, which takes the results in its
 // own order. A file is one task, packed whole; a large file is one task per chunk
 // (chunk_deflate.h), so that no single file holds the writer up while the other threads wait.
-// At most a window of tasks (and of bytes) is ahead of the writer, so memory stays bounded: a
-// task counts its file's size while it runs and the packed bytes it holds once done, so that
-// files that pack well let the workers run further ahead (through a caller's whole scan) in the
-// same memory.
+// At most a window of tasks (and of bytes) is ahead of the writer, and a few windows more before
+// it begins (below), so memory stays bounded: a task counts its file's size while it runs and the
+// packed bytes it holds once done, so that files that pack well let the workers run further ahead
+// (through a caller's whole scan) in the same memory.
 // Inside the window, large whole files start first: one started at its turn would leave the
 // other threads idle at the end while the writer waits for it. What a task produces depends only
 // on its file and the level, never on the threads or the order tasks start in.
