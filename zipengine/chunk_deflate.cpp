@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
+#include "platform/base/usable_cores.h"
 #include "zipengine/deflate_blocks.h"
 #include "zipengine/incompressible_data.h"
 #include "zipengine/member_packer.h"
@@ -170,7 +170,7 @@ bool PackChunk(const ByteSource& file, std::uint64_t size, std::uint64_t index, 
 }
 
 std::size_t ChunkBatchSize(const ByteSource& file) {
-  return std::clamp(std::thread::hardware_concurrency(), 1u,
+  return std::clamp(platform::UsableCores(), 1u,
                     file.ReadsInParallel() ? kMostMemoryChunksAtOnce : kMostFileChunksAtOnce);
 }
 

@@ -1,10 +1,9 @@
 #include "zipengine/parallel_file_writer.h"
 
-#include <sched.h>
-
 #include <algorithm>
 
 #include "platform/base/last_error.h"
+#include "platform/base/usable_cores.h"
 #include "zipengine/result_codes.h"
 
 namespace zipengine {
@@ -23,13 +22,6 @@ constexpr std::size_t kMostClaimed = 4;
 // Stretches of files taken at once this far apart at most (a link or a folder member between
 // them) are read in one piece, the bytes between read along.
 constexpr std::uint64_t kMostGapReadAlong = 4096;
-
-unsigned UsableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
-}
 
 // The folder part of a file's target; the name stays while the file is not taken back.
 std::string_view FolderOf(const WholeFile& file) {
@@ -72,7 +64,7 @@ int CommitWhole(platform::AtomicFile& out, const timespec& modified, bool replac
 }
 
 ParallelFileWriter::ParallelFileWriter(unsigned threads)
-    : threads_(threads != 0 ? threads : std::min(UsableCores(), kMostWorkers)) {}
+    : threads_(threads != 0 ? threads : std::min(platform::UsableCores(), kMostWorkers)) {}
 
 ParallelFileWriter::~ParallelFileWriter() {
   {

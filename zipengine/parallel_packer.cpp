@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/base/usable_cores.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/chunk_deflate.h"
 #include "zipengine/zip_format.h"
@@ -10,11 +11,6 @@
 namespace zipengine {
 namespace {
 
-// The window: small files must not starve the threads while a large one is packed, so it is
-// counted in tasks generously and bounded by the bytes it holds.
-constexpr std::size_t kTasksAheadPerThread = 512;
-// Bounds the run's memory whatever the files' sizes.
-constexpr std::uint64_t kBytesAhead = 32ull << 20;
 // Large files started before their turn may hold at most this much of it: packed early, they
 // stay until the writer reaches them, and a window full of them would leave only the writer's
 // own next task free to start, one at a time.
@@ -47,7 +43,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
   for (PackJob& job : jobs) AddLocked(std::move(job));
   closed_ = true;
   spares_.reserve(kMostSpares);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = platform::UsableCores();
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, tasks_.size())));
   tasksAhead_ = kTasksAheadPerThread * threads;
   for (unsigned i = 0; i < threads && !tasks_.empty(); ++i) workers_.emplace_back([this] { Work(); });
@@ -55,7 +51,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
 
 ParallelPacker::ParallelPacker(int level, unsigned threads) : level_(level) {
   spares_.reserve(kMostSpares);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = platform::UsableCores();
   tasksAhead_ = kTasksAheadPerThread * threads;
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -70,6 +66,7 @@ void ParallelPacker::AddLocked(PackJob job) {
     tasks_.push_back({index, 0, size, size});
     states_.push_back(State::kWaiting);
     startedEarly_.push_back(0);
+    beyondWindow_.push_back(0);
     shared_.emplace_back();
     return;
   }
@@ -78,6 +75,7 @@ void ParallelPacker::AddLocked(PackJob job) {
     tasks_.push_back({index, chunk, kDeflateChunkSize, kDeflateChunkSize});
     states_.push_back(State::kWaiting);
     startedEarly_.push_back(0);
+    beyondWindow_.push_back(0);
   }
 }
 
@@ -233,10 +231,20 @@ PackResult ParallelPacker::Run(const Task& task, const PackJob& job, SharedSourc
   }
 }
 
-bool ParallelPacker::MayStart(std::size_t index) const {
-  if (index >= tasks_.size()) return false;
+bool ParallelPacker::FitsWindow(std::size_t index) const {
   if (index == taken_) return true;  // the writer waits for it: always allowed
-  return index < taken_ + tasksAhead_ && bytesAhead_ + tasks_[index].bytes <= kBytesAhead;
+  // Tasks beyond the window lie between the writer and the window's own: they do not count in it.
+  return index < taken_ + tasksAhead_ + tasksBeyond_ &&
+         bytesAhead_ - bytesBeyond_ + tasks_[index].bytes <= kBytesAhead;
+}
+
+bool ParallelPacker::FitsBeyondWindow(std::size_t index) const {
+  return !writerStarted_ && index < taken_ + tasksAhead_ * (1 + kWindowsBeyondUntilTaken) &&
+         bytesBeyond_ + tasks_[index].bytes <= kBytesAhead * kWindowsBeyondUntilTaken;
+}
+
+bool ParallelPacker::MayStart(std::size_t index) const {
+  return index < tasks_.size() && (FitsWindow(index) || FitsBeyondWindow(index));
 }
 
 bool ParallelPacker::MayStartEarly(std::size_t index) const {
@@ -263,6 +271,11 @@ void ParallelPacker::Work() {
     }
     if (stopping_) return;
     states_[index] = State::kRunning;
+    if (!FitsWindow(index)) {
+      beyondWindow_[index] = 1;
+      bytesBeyond_ += tasks_[index].bytes;
+      ++tasksBeyond_;
+    }
     bytesAhead_ += tasks_[index].bytes;
     if (index != next_ && index != taken_) {
       startedEarly_[index] = 1;
@@ -278,6 +291,7 @@ void ParallelPacker::Work() {
     // What the result holds is all it keeps of the window until taken.
     const std::uint64_t held = result.packed.bytes.capacity();
     bytesAhead_ = bytesAhead_ - tasks_[index].held + held;
+    if (beyondWindow_[index]) bytesBeyond_ = bytesBeyond_ - tasks_[index].held + held;
     tasks_[index].held = held;
     ResultOf(index) = std::move(result);
     states_[index] = State::kDone;
@@ -302,6 +316,7 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
 PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task) {
   const std::size_t index = firstTask_[job] + static_cast<std::size_t>(task);
   std::unique_lock<std::mutex> lock(mutex_);
+  writerStarted_ = true;
   taken_ = index;
   if (states_[index] == State::kWaiting) windowMoved_.notify_all();  // it may start now, whatever the window
   awaited_ = index;
@@ -315,7 +330,13 @@ PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task) {
   if (startedEarly_[index]) earlyBytes_ -= tasks_[index].bytes;
   taken_ = index + 1;
   ++takenSinceWake_;
-  freedSinceWake_ += tasks_[index].held;
+  if (beyondWindow_[index]) {
+    // Its room was beyond the window: taking it makes none for another task.
+    bytesBeyond_ -= tasks_[index].held;
+    --tasksBeyond_;
+  } else {
+    freedSinceWake_ += tasks_[index].held;
+  }
   if (idleWorkers_ > 0 && (takenSinceWake_ >= kWakeAfterTasks || freedSinceWake_ >= kWakeAfterBytes ||
                            (taken_ < tasks_.size() && states_[taken_] == State::kWaiting))) {
     takenSinceWake_ = 0;

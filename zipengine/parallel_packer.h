@@ -2,10 +2,10 @@
 // Reads and packs files on worker threads, ahead of the writer, which takes the results in its
 // own order. A file is one task, packed whole; a large file is one task per chunk
 // (chunk_deflate.h), so that no single file holds the writer up while the other threads wait.
-// At most a window of tasks (and of bytes) is ahead of the writer, so memory stays bounded: a
-// task counts its file's size while it runs and the packed bytes it holds once done, so that
-// files that pack well let the workers run further ahead (through a caller's whole scan) in the
-// same memory.
+// At most a window of tasks (and of bytes) is ahead of the writer, and a few windows more before
+// it begins (below), so memory stays bounded: a task counts its file's size while it runs and the
+// packed bytes it holds once done, so that files that pack well let the workers run further ahead
+// (through a caller's whole scan) in the same memory.
 // Inside the window, large whole files start first: one started at its turn would leave the
 // other threads idle at the end while the writer waits for it. What a task produces depends only
 // on its file and the level, never on the threads or the order tasks start in.
@@ -17,7 +17,12 @@
 // the regular file listed and unchanged since.
 //
 // Jobs may also be added while the packer runs (a caller's scan feeds it as it finds files), and
-// then the list is closed; the writer takes results only once it is closed.
+// then the list is closed; the writer takes results only once it is closed, and a while after
+// (the caller sets its run up first). The window fills long before that, so until the writer takes
+// its first result tasks may also start beyond it, in a few windows more: the threads pack instead
+// of waiting for the writer. Those tasks keep their room until the writer takes them, and none
+// starts beyond the window once it has begun, so the packer holds at most
+// 1 + kWindowsBeyondUntilTaken windows' bytes.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +43,13 @@ namespace zipengine {
 constexpr std::uint64_t kChunkedFrom = 4ull << 20;
 // Whole files from this size start as soon as the window reaches them.
 constexpr std::uint64_t kStartsEarlyFrom = 1ull << 20;
+// The window: small files must not starve the threads while a large one is packed, so it is
+// counted in tasks generously and bounded by the bytes it holds.
+constexpr std::size_t kTasksAheadPerThread = 512;
+// Bounds the run's memory whatever the files' sizes.
+constexpr std::uint64_t kBytesAhead = 32ull << 20;
+// How many windows more the tasks started before the writer takes its first result may hold.
+constexpr unsigned kWindowsBeyondUntilTaken = 4;
 
 struct PackJob {
   std::string posixPath;
@@ -112,6 +124,8 @@ class ParallelPacker {
   };
   void AddLocked(PackJob job);
   void Work();
+  bool FitsWindow(std::size_t index) const;
+  bool FitsBeyondWindow(std::size_t index) const;
   bool MayStart(std::size_t index) const;
   bool MayStartEarly(std::size_t index) const;
   // The task a free worker should start next, or tasks_.size() when none may start now.
@@ -154,8 +168,10 @@ class ParallelPacker {
   std::deque<std::unique_ptr<SharedSource>> shared_;  // one a chunked job, else null
   std::deque<State> states_;
   std::deque<char> startedEarly_;  // one flag a task: its bytes count in earlyBytes_ until taken
+  std::deque<char> beyondWindow_;  // one flag a task: it counts in tasksBeyond_ and bytesBeyond_ until taken
   int level_;
   bool closed_ = false;
+  bool writerStarted_ = false;  // it asked for a result: no task starts beyond the window any more
   std::mutex mutex_;
   std::condition_variable windowMoved_;  // workers wait on it for a task they may start
   std::condition_variable taskDone_;     // the writer waits on it for its next result
@@ -166,6 +182,9 @@ class ParallelPacker {
   std::size_t taken_ = 0;           // tasks before this one were taken by the writer
   std::uint64_t bytesAhead_ = 0;
   std::uint64_t earlyBytes_ = 0;  // of those, started before their turn
+  // Of those, started beyond the window before the writer began; and how many such tasks.
+  std::uint64_t bytesBeyond_ = 0;
+  std::size_t tasksBeyond_ = 0;
   // Workers waiting for the window, and how far it moved since they were last woken.
   unsigned idleWorkers_ = 0;
   std::size_t takenSinceWake_ = 0;

@@ -5,6 +5,7 @@
 
 #include "common/path_helpers.h"
 #include "harrowg9/engine/copy_backup_item.h"
+#include "platform/base/usable_cores.h"
 
 namespace harrowg9 {
 namespace {
@@ -23,7 +24,7 @@ constexpr auto kWaitingInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 unsigned CopyAhead::WorkerCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores = platform::UsableCores();
   return cores <= 1 ? 0 : std::min(cores, kMostWorkers);
 }
 

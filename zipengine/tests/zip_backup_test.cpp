@@ -1068,6 +1068,66 @@ TEST(ParallelPacking, FilesThatPackWellArePackedAheadBeyondTheirDataSize) {
   SetChunkReadHookForTests({});
 }
 
+// Until the writer takes its first result, a caller's packer runs on beyond the window, whether
+// the list is still open or closed already and whether the tasks' bytes or their count fill the
+// window, but no further than kWindowsBeyondUntilTaken windows more; once the writer has begun,
+// none starts beyond the window, and taking a task started beyond it makes no room for another.
+TEST(ParallelPacking, UntilTheWriterBeginsFilesArePackedAheadBeyondTheWindow) {
+  const std::string root = hgtest::MakeTempDir("beyond-window");
+  struct Case {
+    const char* what;
+    std::uint64_t size;  // of every job's file, stored (level 0): a packed task holds that much
+    unsigned threads;
+    std::size_t window;  // the tasks the window holds
+    bool closedAtOnce;   // else only once the threads are done
+  };
+  constexpr std::uint64_t kHalfLarge = kStartsEarlyFrom / 2;
+  const auto byBytes = static_cast<std::size_t>(kBytesAhead / kHalfLarge);
+  const Case cases[] = {
+      {"filled by bytes, list open", kHalfLarge, 2, byBytes, false},
+      {"filled by bytes, list closed", kHalfLarge, 2, byBytes, true},
+      {"filled by tasks, list closed", 0, 1, kTasksAheadPerThread, true},
+  };
+  std::atomic<std::size_t> reads = 0;
+  SetChunkReadHookForTests([&](const std::string&, std::uint64_t) { ++reads; });
+  // The reads once no more come.
+  const auto settledReads = [&] {
+    const auto waitedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::size_t seen = SIZE_MAX;
+    while (seen != reads.load() && std::chrono::steady_clock::now() < waitedUntil) {
+      seen = reads.load();
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return reads.load();
+  };
+  for (const Case& c : cases) {
+    const std::string path = root + "/" + std::to_string(c.size);
+    hgtest::WriteFile(path, std::string(c.size, '\0'));
+    const std::size_t most = c.window * (1 + kWindowsBeyondUntilTaken);
+    std::vector<PackJob> jobs(2 * most, PackJob{path, c.size});
+    const std::size_t jobCount = jobs.size();
+    reads = 0;
+    ParallelPacker packer(0, c.threads);
+    packer.Add(jobs);
+    if (c.closedAtOnce) packer.Close();
+    EXPECT_EQ(settledReads(), most) << c.what;
+    if (!c.closedAtOnce) {
+      packer.Close();
+      EXPECT_EQ(settledReads(), most) << c.what;
+    }
+    const auto take = [&](std::size_t job) {
+      const PackResult result = packer.Take(job, 0);
+      EXPECT_EQ(result.error, 0) << c.what << " " << job;
+      EXPECT_EQ(result.packed.uncompressedSize, c.size) << c.what << " " << job;
+    };
+    // Every task started before the writer began taken: only the window is full again.
+    for (std::size_t job = 0; job < most; ++job) take(job);
+    EXPECT_EQ(settledReads(), most + c.window) << c.what;
+    for (std::size_t job = most; job < jobCount; ++job) take(job);
+  }
+  SetChunkReadHookForTests({});
+}
+
 // A packing thread keeps the folder it opened last: each file still comes from its own folder,
 // whatever the order, and what cannot be opened fails as an open by path does.
 TEST(ParallelPacking, FilesOpenFromTheirOwnFolderWhateverTheOrder) {
