@@ -953,7 +953,7 @@ TEST(ItemListBackup, FilesPackedAheadByTheCallerMakeTheArchiveTheEngineMakes) {
     std::size_t batch = 64;  // jobs a hand-over
     int level = 6;
     bool close = true;
-    std::function<void(std::vector<PackJob>&)> change;
+    std::function<void(std::vector<PackJob>&)> change{};
   };
   const Case cases[] = {
       {"fed as scanned", true},

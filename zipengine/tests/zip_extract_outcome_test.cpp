@@ -171,7 +171,9 @@ TEST(ZipExtractOutcome, TheFileSizeLimitFailsItsMemberAsAFullDiskDoesInsteadOfEn
   EXPECT_EQ(status, kUnzipDestinationFull)
       << "the child ran on, named big.bin past the file-size limit, after.txt written or not tried, and stopped";
   std::vector<std::string> names = NamesIn(dest);
-  if (std::erase(names, "after.txt") != 0) EXPECT_EQ(hgtest::ReadFile(dest + "/after.txt"), "after");
+  if (std::erase(names, "after.txt") != 0) {
+    EXPECT_EQ(hgtest::ReadFile(dest + "/after.txt"), "after");
+  }
   EXPECT_EQ(names, std::vector<std::string>{"small.txt"}) << "no part of big.bin";
 }
 
@@ -304,15 +306,21 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
       if (stops && m > 152) {
         // Past the full disk a file may have been written meanwhile, but never in part; one
         // that was not is named as not tried.
-        if (FileExists(path) && known) EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
+        if (FileExists(path) && known) {
+          EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
+        }
         const bool named = std::count(heard.notTried.begin(), heard.notTried.end(), shown) != 0;
-        if (!stored2 && !failed) EXPECT_NE(FileExists(path), named) << name;
+        if (!stored2 && !failed) {
+          EXPECT_NE(FileExists(path), named) << name;
+        }
         if (!failed && !named) expectedFinished.push_back(shown);
         continue;
       }
       if (failed) continue;
       expectedFinished.push_back(shown);
-      if (known) EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
+      if (known) {
+        EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
+      }
     }
     EXPECT_EQ(heard.finished, expectedFinished) << "every member written is told in member order";
   }
@@ -333,8 +341,12 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     past = past || member.name == "d2/f200.txt";
     const std::string path = dest + "/" + member.name;
     if (member.name == "d1/dup.txt") continue;  // stored before the cancel too
-    if (past) EXPECT_FALSE(FileExists(path)) << member.name;
-    if (!past && FileExists(path)) EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
+    if (past) {
+      EXPECT_FALSE(FileExists(path)) << member.name;
+    }
+    if (!past && FileExists(path)) {
+      EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
+    }
   }
 }
 
@@ -520,7 +532,9 @@ TEST(ZipExtractOutcome, ADamagedEndGivesBackEveryWholeMemberAndNamesTheRest) {
       for (const TestMember& member : members) {
         const bool lost = !c.lost.empty() && member.name == c.lost.front().first;
         EXPECT_EQ(FileExists(dest + "/" + member.name), !lost) << member.name;
-        if (!lost) EXPECT_EQ(hgtest::ReadFile(dest + "/" + member.name), member.data) << member.name;
+        if (!lost) {
+          EXPECT_EQ(hgtest::ReadFile(dest + "/" + member.name), member.data) << member.name;
+        }
       }
     }
   }

@@ -135,7 +135,9 @@ TEST_F(BackupRunTest, AFullRunLeavesArchiveCatalogJournalJobEntryAndLog) {
   EXPECT_EQ(RunFailureFlag, 0);
   // The run's working folder goes with the run.
   for (const std::string& folder : TemporaryFolders())
-    if (folder.rfind(Windows("Temp\\("), 0) == 0) EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(folder))) << folder;
+    if (folder.rfind(Windows("Temp\\("), 0) == 0) {
+      EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(folder))) << folder;
+    }
   EXPECT_TRUE(std::filesystem::is_empty(posixFolder_ + "/Temp"));
 
   Run("Docs");

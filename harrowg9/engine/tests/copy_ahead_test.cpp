@@ -56,7 +56,9 @@ TEST_F(CopyAheadTest, CopiesComeInOrderAndThoseNotTakenLeaveNothing) {
     for (std::size_t i = 0; i < 10; ++i) {
       std::unique_ptr<platform::PreparedCopy> copy = ahead.Take(i, {});
       ASSERT_EQ(copy != nullptr, i != 3) << i;
-      if (copy) EXPECT_TRUE(copy->Commit());
+      if (copy) {
+        EXPECT_TRUE(copy->Commit());
+      }
     }
     // Taken, not committed: dropped.
     EXPECT_TRUE(ahead.Take(10, {}));

@@ -303,7 +303,9 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
       }
       for (const std::string& file : StagedFiles()) EXPECT_NE(TaskLog(name).find("Temp file kept: " + file), std::string::npos);
     }
-    if (each.logNames != nullptr) EXPECT_NE(TaskLog(name).find(each.logNames), std::string::npos) << TaskLog(name);
+    if (each.logNames != nullptr) {
+      EXPECT_NE(TaskLog(name).find(each.logNames), std::string::npos) << TaskLog(name);
+    }
     for (const std::string& file : StagedFiles()) std::filesystem::remove(file);
   }
 }

@@ -128,7 +128,9 @@ TEST_F(SystemStateRunTest, TheProgramsBackupFileGetsACatalogAndItsLogBecomesTheT
     EXPECT_EQ(Stub("args"), "backup\nsystemstate\n/f\n" + target + "\n/v:no\n/j\n" + name + "\n" + c.options);
     EXPECT_EQ(Stub("count").find("dword:00000001") != std::string::npos, c.logLevel != 0) << Stub("count");
     EXPECT_EQ(LogFileCount(), c.countAfter);
-    if (c.logLevel != 0) EXPECT_EQ(TaskLog(name).rfind("Backup Status\r\nOperation: Backup\r\n", 0), 0u) << TaskLog(name);
+    if (c.logLevel != 0) {
+      EXPECT_EQ(TaskLog(name).rfind("Backup Status\r\nOperation: Backup\r\n", 0), 0u) << TaskLog(name);
+    }
 
     ArchiveListing listing;
     ASSERT_NE(ReadZif(MakeBackupSetFilePath(name, name + ".zif"), listing, false, true, true), nullptr);
