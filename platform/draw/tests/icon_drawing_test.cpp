@@ -202,9 +202,11 @@ TEST(FrameControls, CheckBoxesDrawClearAndTickedWithoutTheBackgroundColour) {
       const bool edge = x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1;
       if (edge) {
         ASSERT_EQ(pixel, frame) << x << "," << y;
+      } else if (pixel == tick) {
+        ++tickPixels[box];
+      } else {
+        ASSERT_EQ(pixel, inside) << x << "," << y;
       }
-      else if (pixel == tick) ++tickPixels[box];
-      else ASSERT_EQ(pixel, inside) << x << "," << y;
     }
   }
   EXPECT_EQ(tickPixels[0], 0);
