@@ -208,8 +208,9 @@ TEST_F(ServerQueryTest, DiscStateAndFreeSpace) {
     EXPECT_EQ(state.sessionImported, 0);
     if (c.result == 1) {
       EXPECT_EQ(state.freeBytes, std::int64_t{c.sectors} * 2048);
+    } else {
+      EXPECT_EQ(state.freeBytes, 0);
     }
-    else EXPECT_EQ(state.freeBytes, 0);
 
     BurnRequest free = Query(kBurnFreeBytes);
     falkwren_test::Execute(free);

@@ -183,8 +183,9 @@ void ExpectCellsAgree(const std::string& image, int page, const std::vector<std:
     const double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() && *end == '\0') {
       EXPECT_DOUBLE_EQ(value, std::strtod(theirs.c_str(), nullptr)) << text;
+    } else {
+      EXPECT_EQ(text, theirs);
     }
-    else EXPECT_EQ(text, theirs);
   }
 }
 
