@@ -18,9 +18,14 @@ constexpr platform::UINT kBytesText = 57360;
 constexpr platform::UINT kEntryDateText = 57361;
 constexpr platform::UINT kFileDateText = 57362;
 
-std::string GroupDigits(std::string digits) {
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
+std::string GroupDigits(const std::string& digits) {
+  std::string grouped;
+  grouped.reserve(digits.size() + digits.size() / 3);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 }  // namespace
