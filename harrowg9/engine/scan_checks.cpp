@@ -23,8 +23,8 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 }  // namespace
 
 platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job) {
-  // The walks pass over "." and "..".
-  const platform::DWORD flags = platform::FIND_FIRST_EX_DOTS_UNLOOKED |
+  // The walks pass over "." and ".." and search every subfolder alike, depth first.
+  const platform::DWORD flags = platform::FIND_FIRST_EX_DOTS_UNLOOKED | platform::FIND_FIRST_EX_READ_AHEAD |
                                 (job.m_pAdvanced->m_bArchiveBitOnly ? 0 : platform::FIND_FIRST_EX_NO_ARCHIVE_BIT);
   platform::FindHandle search = platform::FindFirstFileEx(pattern, platform::FindExInfoBasic, data, flags);
   if (search != platform::INVALID_FIND_HANDLE) return search;
