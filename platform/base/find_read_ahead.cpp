@@ -13,8 +13,10 @@ namespace platform {
 
 namespace {
 
-// Enough to keep the pool busy well ahead of a walk; a walk reads what is past them itself.
-constexpr std::size_t kMostFoldersAhead = 512;
+// A folder queued costs its path; a listing held, its entries. Enough folders for the pool to work
+// on the subfolders of a folder of thousands while the walk goes through them; a walk reads what is
+// past the limits itself.
+constexpr std::size_t kMostFoldersAhead = 8192;
 constexpr std::size_t kMostEntriesHeld = 1 << 16;
 constexpr unsigned kMostThreads = 8;
 
@@ -76,30 +78,43 @@ void FindReadAhead::Stop() {
 }
 
 void FindReadAhead::QueueSubfolders(const std::string& folder, const std::vector<FoundEntry>& entries) {
+  std::size_t wake = 0;
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
-    QueueLocked(folder, entries);
+    wake = QueueLocked(folder, entries);
   }
-  workQueued_.notify_all();
+  Wake(wake);
 }
 
-void FindReadAhead::QueueLocked(const std::string& folder, const std::vector<FoundEntry>& entries) {
+void FindReadAhead::Wake(std::size_t workers) {
+  for (std::size_t i = 0; i < workers; ++i) workQueued_.notify_one();
+}
+
+std::size_t FindReadAhead::QueueLocked(const std::string& folder, const std::vector<FoundEntry>& entries) {
+  std::size_t queued = 0;
   // The first subfolder is read first, as the walk reaches it first.
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     if (!entry->subfolder) continue;
-    if (slots_.size() >= kMostFoldersAhead) return;
+    if (slots_.size() >= kMostFoldersAhead) break;
     std::string subfolder = folder + entry->name + '/';
     const auto [slot, added] = slots_.try_emplace(subfolder);
     if (!added) continue;
     slot->second.serial = nextSerial_++;
     queued_.push_back(std::move(subfolder));
+    ++queued;
   }
+  return heldFull_ ? 0 : std::min(queued, idleWorkers_);
 }
 
-void FindReadAhead::EraseLocked(std::map<std::string, Slot>::iterator slot) {
+std::size_t FindReadAhead::EraseLocked(std::map<std::string, Slot>::iterator slot) {
   if (slot->second.state == State::kReady) heldEntries_ -= slot->second.entries.size();
   slots_.erase(slot);
+  // Resumed only when the walk has taken half of what is held, so that the pool is not woken
+  // for every folder it takes.
+  if (!heldFull_ || heldEntries_ > kMostEntriesHeld / 2) return 0;
+  heldFull_ = false;
+  return std::min(queued_.size(), idleWorkers_);
 }
 
 bool FindReadAhead::Take(const std::string& folder, std::vector<FoundEntry>& entries) {
@@ -113,36 +128,43 @@ bool FindReadAhead::Take(const std::string& folder, std::vector<FoundEntry>& ent
         slots_.erase(slot);
         return false;
       case State::kReading:
+        awaited_ = &folder;
         listingDone_.wait(lock);
+        awaited_ = nullptr;
         continue;
-      case State::kReady:
+      case State::kReady: {
         entries = std::move(slot->second.entries);
-        EraseLocked(slot);
+        const std::size_t wake = EraseLocked(slot);
         lock.unlock();
-        workQueued_.notify_all();
+        Wake(wake);
         return true;
+      }
     }
   }
 }
 
 void FindReadAhead::Closed(const std::string& folder) {
+  std::size_t wake = 0;
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     auto slot = slots_.upper_bound(folder);
     while (slot != slots_.end() && IsBelow(slot->first, folder)) {
       const auto below = slot++;
-      EraseLocked(below);
+      wake = std::max(wake, EraseLocked(below));
     }
     std::erase_if(queued_, [&](const std::string& path) { return IsBelow(path, folder); });
+    wake = std::min(wake, queued_.size());
   }
-  workQueued_.notify_all();
+  Wake(wake);
 }
 
 void FindReadAhead::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    workQueued_.wait(lock, [this] { return stopping_ || (!queued_.empty() && heldEntries_ < kMostEntriesHeld); });
+    ++idleWorkers_;
+    workQueued_.wait(lock, [this] { return stopping_ || (!queued_.empty() && !heldFull_); });
+    --idleWorkers_;
     if (stopping_) return;
     const std::string folder = std::move(queued_.back());
     queued_.pop_back();
@@ -157,16 +179,23 @@ void FindReadAhead::Work() {
     slot = slots_.find(folder);
     // Dropped meanwhile: what was read is not wanted.
     if (slot == slots_.end() || slot->second.serial != serial) continue;
+    const bool awaited = awaited_ != nullptr && *awaited_ == folder;
+    std::size_t wake = 0;
     if (!read) {
       slots_.erase(slot);
     } else {
       heldEntries_ += entries.size();
+      heldFull_ = heldEntries_ >= kMostEntriesHeld;
       slot->second.entries = std::move(entries);
       slot->second.state = State::kReady;
-      QueueLocked(folder, slot->second.entries);
-      workQueued_.notify_all();
+      wake = QueueLocked(folder, slot->second.entries);
     }
-    listingDone_.notify_all();
+    if (awaited || wake != 0) {
+      lock.unlock();
+      if (awaited) listingDone_.notify_one();
+      Wake(wake);
+      lock.lock();
+    }
   }
 }
 

@@ -64,8 +64,11 @@ class FindReadAhead {
   void Work();
   // Lists and looks at `folder` outside the lock; false when it cannot be read or on Stop.
   bool ReadFolder(const std::string& folder, std::vector<FoundEntry>& entries) const;
-  void QueueLocked(const std::string& folder, const std::vector<FoundEntry>& entries);
-  void EraseLocked(std::map<std::string, Slot>::iterator slot);
+  // Both tell how many idle workers to wake (they are woken one each, outside the lock: a wake-up
+  // costs more than looking at a small folder).
+  std::size_t QueueLocked(const std::string& folder, const std::vector<FoundEntry>& entries);
+  std::size_t EraseLocked(std::map<std::string, Slot>::iterator slot);
+  void Wake(std::size_t workers);
 
   const std::string root_;
   const std::string namePattern_;
@@ -78,7 +81,10 @@ class FindReadAhead {
   std::map<std::string, Slot> slots_;  // by folder, so a folder's descendants are one range
   std::vector<std::string> queued_;    // the next to read last, as a depth-first walk needs them
   std::size_t heldEntries_ = 0;
+  bool heldFull_ = false;  // the pool waits until the walk has taken half of what is held
   std::uint64_t nextSerial_ = 0;
+  std::size_t idleWorkers_ = 0;
+  const std::string* awaited_ = nullptr;  // the folder the walk waits for, if it does
   bool stopping_ = false;
   std::atomic<bool> stopRequested_{false};
   std::vector<std::thread> threads_;

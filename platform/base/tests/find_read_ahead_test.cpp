@@ -78,7 +78,6 @@ TEST(FindReadAhead, WalksGiveTheSameRecordsWithAndWithoutIt) {
            hgtest::WriteFile(folder + "/file.txt", std::string(depth, 'x'));
          }
        }},
-      // More folders than are held ahead, so the walk also reads some itself.
       {"wide",
        [](const std::string& root) {
          for (int i = 0; i < 700; ++i) {
