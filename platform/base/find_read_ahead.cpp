@@ -33,10 +33,10 @@ bool IsDots(const std::string& name) { return name == "." || name == ".."; }
 
 std::shared_ptr<FindReadAhead> FindReadAhead::Start(const std::string& root, std::string_view namePattern,
                                                     FINDEX_INFO_LEVELS level, DWORD flags) {
-  // The walk's own thread takes a core too.
+  // The walk's own thread takes a core of its own: it is the one the others work for.
   const unsigned cores = UsableCores();
   if (cores < 2) return nullptr;
-  auto readAhead = std::make_shared<FindReadAhead>(root, namePattern, level, flags, std::min(cores, kMostThreads));
+  auto readAhead = std::make_shared<FindReadAhead>(root, namePattern, level, flags, std::min(cores - 1, kMostThreads));
   t_walkReadAhead = readAhead;
   return readAhead;
 }
