@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -36,7 +37,13 @@ std::shared_ptr<FindReadAhead> FindReadAhead::Start(const std::string& root, std
   // The walk's own thread takes a core of its own: it is the one the others work for.
   const unsigned cores = UsableCores();
   if (cores < 2) return nullptr;
-  auto readAhead = std::make_shared<FindReadAhead>(root, namePattern, level, flags, std::min(cores - 1, kMostThreads));
+  std::shared_ptr<FindReadAhead> readAhead;
+  try {
+    readAhead = std::make_shared<FindReadAhead>(root, namePattern, level, flags, std::min(cores - 1, kMostThreads));
+  } catch (const std::system_error&) {
+    // No thread to be had: the walk reads every folder itself.
+    return nullptr;
+  }
   t_walkReadAhead = readAhead;
   return readAhead;
 }
@@ -56,7 +63,12 @@ FindReadAhead::FindReadAhead(std::string root, std::string_view namePattern, FIN
                              unsigned threads)
     : root_(std::move(root)), namePattern_(namePattern), level_(level), flags_(flags) {
   threads_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  try {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  } catch (...) {
+    Stop();
+    throw;
+  }
 }
 
 FindReadAhead::~FindReadAhead() { Stop(); }
