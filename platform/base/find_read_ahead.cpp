@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace platform {
@@ -172,6 +173,7 @@ void FindReadAhead::Closed(const std::string& folder) {
 }
 
 void FindReadAhead::Work() {
+  pthread_setname_np(pthread_self(), kThreadName);
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idleWorkers_;

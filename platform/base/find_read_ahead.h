@@ -27,6 +27,9 @@ namespace platform {
 
 class FindReadAhead {
  public:
+  // What the pool's threads are called (as tools list a process's threads).
+  static constexpr const char* kThreadName = "find read-ahead";
+
   // Starts a read-ahead below `root` (POSIX, ending in '/') for searches of the same pattern,
   // level and flags, as the one the calling thread's searches join; null where one core is all
   // there is.

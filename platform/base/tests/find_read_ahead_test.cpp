@@ -1,8 +1,10 @@
 #include "platform/base/file_time.h"
 #include "platform/base/find.h"
+#include "platform/base/find_read_ahead.h"
 #include "platform/base/last_error.h"
 #include "platform/base/open_failure.h"
 #include "platform/base/path_map.h"
+#include "platform/base/usable_cores.h"
 
 #include "hgtest/test_root.h"
 
@@ -56,9 +58,14 @@ std::vector<std::string> WalkTree(const std::string& posixRoot, FINDEX_INFO_LEVE
   return records;
 }
 
-std::size_t ThreadsOfThisProcess() {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                std::filesystem::directory_iterator()));
+std::size_t ReadAheadThreads() {
+  std::size_t threads = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name = hgtest::ReadFile(task.path().string() + "/comm");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    if (name == FindReadAhead::kThreadName) ++threads;
+  }
+  return threads;
 }
 
 void MakeFolder(const std::string& path) { ASSERT_TRUE(std::filesystem::create_directories(path)) << path; }
@@ -121,12 +128,11 @@ TEST(FindReadAhead, WalksGiveTheSameRecordsWithAndWithoutIt) {
     const std::string root = hgtest::MakeTempDir("readahead");
     c.make(root);
     for (const auto& s : searches) {
-      const std::size_t threadsBefore = ThreadsOfThisProcess();
       const std::vector<std::string> plain = WalkTree(root, s.level, s.flags);
       const std::vector<std::string> readAhead = WalkTree(root, s.level, s.flags | FIND_FIRST_EX_READ_AHEAD);
       EXPECT_GT(plain.size(), 3u) << c.shape;
       EXPECT_EQ(readAhead, plain) << c.shape << " level " << s.level << " flags " << s.flags;
-      EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore) << c.shape << ": the pool ends with the walk";
+      EXPECT_EQ(ReadAheadThreads(), 0u) << c.shape << ": the pool ends with the walk";
     }
     ClearOpenFailuresForTests();
   }
@@ -158,15 +164,17 @@ TEST(FindReadAhead, WalksOnTwoThreadsAtOnceKeepApart) {
 TEST(FindReadAhead, AWalkLeftEarlyLeavesNoWorkRunning) {
   const std::string root = hgtest::MakeTempDir("leftearly");
   for (int i = 0; i < 50; ++i) hgtest::WriteFile(root + "/a" + std::to_string(i) + "/b/c/d.txt", "d");
-  const std::size_t threadsBefore = ThreadsOfThisProcess();
   const DWORD flags = FIND_FIRST_EX_DOTS_UNLOOKED | FIND_FIRST_EX_READ_AHEAD;
   WIN32_FIND_DATA data;
   const FindHandle top = FindFirstFileEx(ToWindowsPath(root) + "\\*", FindExInfoBasic, &data, flags);
   ASSERT_NE(top, INVALID_FIND_HANDLE);
   const FindHandle deep = FindFirstFileEx(ToWindowsPath(root) + "\\a0\\b\\*", FindExInfoBasic, &data, flags);
   ASSERT_NE(deep, INVALID_FIND_HANDLE);
+  if (UsableCores() > 1) {
+    EXPECT_TRUE(hgtest::WaitUntil([] { return ReadAheadThreads() > 0; }));
+  }
   FindClose(top);
-  EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+  EXPECT_EQ(ReadAheadThreads(), 0u);
   EXPECT_EQ(data.cFileName, ".");
   EXPECT_TRUE(FindNextFile(deep, &data));
   EXPECT_TRUE(FindNextFile(deep, &data));
