@@ -73,10 +73,9 @@ bool FillNext(FindSearch& search, WIN32_FIND_DATA& data) {
       data.cFileName = entry.windowsName;
       return true;
     }
-    FileStatus looked;
-    if (!entry.lookedAhead && !QueryFileStatusAt(search.folderFd, entry.name, looked)) continue;
-    if (entry.lookedAhead && !entry.exists) continue;
-    const FileStatus& status = entry.lookedAhead ? entry.status : looked;
+    FileStatus lookedNow;
+    if (entry.lookedAhead ? !entry.exists : !QueryFileStatusAt(search.folderFd, entry.name, lookedNow)) continue;
+    const FileStatus& status = entry.lookedAhead ? entry.status : lookedNow;
     const std::string path = search.archiveBit ? search.folder + entry.name : std::string();
     data.dwFileAttributes = AttributesFromStatus(entry.name, path, status, search.archiveBit);
     data.ftCreationTime = FileTimeFromTimespec(status.creation);

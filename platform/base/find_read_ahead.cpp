@@ -45,7 +45,7 @@ std::shared_ptr<FindReadAhead> FindReadAhead::Start(const std::string& root, std
     // No thread to be had: the walk reads every folder itself.
     return nullptr;
   }
-  t_walkReadAhead = readAhead;
+  readAhead->outerWalk_ = std::exchange(t_walkReadAhead, readAhead);
   return readAhead;
 }
 
@@ -75,6 +75,8 @@ FindReadAhead::FindReadAhead(std::string root, std::string_view namePattern, FIN
 FindReadAhead::~FindReadAhead() { Stop(); }
 
 void FindReadAhead::Stop() {
+  // A walk begun inside another on the same thread gives the outer one back its read-ahead.
+  if (t_walkReadAhead.lock().get() == this) t_walkReadAhead = outerWalk_;
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;

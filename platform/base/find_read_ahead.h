@@ -73,6 +73,7 @@ class FindReadAhead {
   std::size_t EraseLocked(std::map<std::string, Slot>::iterator slot);
   void Wake(std::size_t workers);
 
+  std::weak_ptr<FindReadAhead> outerWalk_;  // the thread's read-ahead when this one began
   const std::string root_;
   const std::string namePattern_;
   const FINDEX_INFO_LEVELS level_;

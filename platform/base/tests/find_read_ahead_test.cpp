@@ -24,8 +24,24 @@
 namespace platform {
 namespace {
 
-// One line per entry a depth-first walk meets, with all a search reports of it and the answer
-// to whether a file may be read; a folder it cannot search gives a line with the error.
+bool IsSubfolder(const WIN32_FIND_DATA& data) {
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// All a search reports of an entry, and for a file whether it may be read.
+std::string Record(const std::string& folder, const WIN32_FIND_DATA& data, FindHandle search) {
+  std::string record = folder + data.cFileName + " short=" + data.cAlternateFileName +
+                       " attributes=" + std::to_string(data.dwFileAttributes) +
+                       " size=" + std::to_string(data.nFileSizeLow) + "/" + std::to_string(data.nFileSizeHigh) +
+                       " times=" + std::to_string(FileTimeToU64(data.ftCreationTime)) + "," +
+                       std::to_string(FileTimeToU64(data.ftLastWriteTime)) +
+                       " id=" + std::to_string(data.device) + ":" + std::to_string(data.inode);
+  if (!IsSubfolder(data)) record += CanReadFoundFile(search) ? " readable" : " unreadable " + std::to_string(GetLastError());
+  return record;
+}
+
+// One line per entry a depth-first walk meets; a folder it cannot search gives a line with the
+// error.
 void WalkInto(const std::string& pattern, FINDEX_INFO_LEVELS level, DWORD flags, std::vector<std::string>& records) {
   WIN32_FIND_DATA data;
   const FindHandle search = FindFirstFileEx(pattern, level, &data, flags);
@@ -35,17 +51,8 @@ void WalkInto(const std::string& pattern, FINDEX_INFO_LEVELS level, DWORD flags,
     return;
   }
   do {
-    const bool subfolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                           !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    std::string record = folder + data.cFileName + " short=" + data.cAlternateFileName +
-                         " attributes=" + std::to_string(data.dwFileAttributes) +
-                         " size=" + std::to_string(data.nFileSizeLow) + "/" + std::to_string(data.nFileSizeHigh) +
-                         " times=" + std::to_string(FileTimeToU64(data.ftCreationTime)) + "," +
-                         std::to_string(FileTimeToU64(data.ftLastWriteTime)) +
-                         " id=" + std::to_string(data.device) + ":" + std::to_string(data.inode);
-    if (!subfolder) record += CanReadFoundFile(search) ? " readable" : " unreadable " + std::to_string(GetLastError());
-    records.push_back(record);
-    if (subfolder && data.cFileName != "." && data.cFileName != "..")
+    records.push_back(Record(folder, data, search));
+    if (IsSubfolder(data) && data.cFileName != "." && data.cFileName != "..")
       WalkInto(folder + data.cFileName + "\\*", level, flags, records);
   } while (FindNextFile(search, &data));
   EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
@@ -157,6 +164,34 @@ TEST(FindReadAhead, WalksOnTwoThreadsAtOnceKeepApart) {
   other.join();
   EXPECT_EQ(walked[0], expected[0]);
   EXPECT_EQ(walked[1], expected[1]);
+}
+
+// A walk begun inside another on the same thread, below it with another pattern, gives both
+// their whole records.
+TEST(FindReadAhead, AWalkInsideAnotherKeepsBothWhole) {
+  const std::string root = hgtest::MakeTempDir("nested");
+  for (int i = 0; i < 20; ++i) hgtest::WriteFile(root + "/o" + std::to_string(i) + "/p.dat/file.dat", "o");
+  const std::string folder = ToWindowsPath(root) + "\\";
+  const std::string innerPattern = folder + "o5\\*.dat";
+  const DWORD flags = FIND_FIRST_EX_DOTS_UNLOOKED;
+  std::vector<std::string> expected;
+  WalkInto(folder + "*", FindExInfoBasic, flags, expected);
+  WalkInto(innerPattern, FindExInfoBasic, flags, expected);
+
+  std::vector<std::string> walked;
+  std::vector<std::string> inner;
+  WIN32_FIND_DATA data;
+  const FindHandle top = FindFirstFileEx(folder + "*", FindExInfoBasic, &data, flags | FIND_FIRST_EX_READ_AHEAD);
+  ASSERT_NE(top, INVALID_FIND_HANDLE);
+  do {
+    walked.push_back(Record(folder, data, top));
+    if (data.cFileName == "." || data.cFileName == "..") continue;
+    if (inner.empty()) WalkInto(innerPattern, FindExInfoBasic, flags | FIND_FIRST_EX_READ_AHEAD, inner);
+    WalkInto(folder + data.cFileName + "\\*", FindExInfoBasic, flags | FIND_FIRST_EX_READ_AHEAD, walked);
+  } while (FindNextFile(top, &data));
+  FindClose(top);
+  walked.insert(walked.end(), inner.begin(), inner.end());
+  EXPECT_EQ(walked, expected);
 }
 
 // A walk that leaves early, at the top or deep down, ends the pool with it; the next walk of
