@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -68,9 +69,10 @@ std::vector<std::string> WalkTree(const std::string& posixRoot, FINDEX_INFO_LEVE
 std::size_t ReadAheadThreads() {
   std::size_t threads = 0;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::string name = hgtest::ReadFile(task.path().string() + "/comm");
-    while (!name.empty() && name.back() == '\n') name.pop_back();
-    if (name == FindReadAhead::kThreadName) ++threads;
+    // A thread that ended meanwhile has no name left to read.
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == FindReadAhead::kThreadName) ++threads;
   }
   return threads;
 }
