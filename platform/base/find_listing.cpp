@@ -49,6 +49,7 @@ std::vector<FoundEntry> ListFoundEntries(DIR* listing, bool withDots, std::strin
       level == FindExInfoBasic ? std::vector<std::string>(names.size()) : AssignShortNames(names);
 
   std::vector<FoundEntry> entries;
+  entries.reserve(found.size() + 2);
   if (withDots) {
     for (const char* dots : {".", ".."}) {
       if (!MatchesFindPattern(dots, namePattern)) continue;
