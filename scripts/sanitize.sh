@@ -6,8 +6,9 @@
 #                                                 in build-asan/, the whole suite
 #   scripts/sanitize.sh thread [CTEST ARGS...]   ThreadSanitizer in build-tsan/, the tests of the
 #                                                 run engine, the runner, the scheduler, the
-#                                                 message threads and kernel objects, and the ZIP
-#                                                 engine's threaded packing and extraction
+#                                                 message threads and kernel objects, the ZIP
+#                                                 engine's threaded packing and extraction, and
+#                                                 the folder listings read ahead of a walk
 #
 # Undefined behaviour stops the program as a memory error or a data race does. Reports go to
 # <build folder>/sanitizer-reports/ instead of standard error, which the end-to-end scripts keep to
@@ -72,8 +73,10 @@ else
   # Of the ZIP engine's tests, the suites that pack, read or write on several threads; the others
   # work on one thread, and some of them take minutes under the sanitizer.
   zip_suites="ItemListBackup|ParallelPacking|ChunkPacking|MemoryStreams|ZipExtractOutcome"
-  cmake --build "$build_dir" --parallel "$jobs" --target "${programs[@]}" zipengine_tests
+  # Of the platform's tests, the read-ahead's, which runs a pool of its own.
+  base_suites="FindReadAhead"
+  cmake --build "$build_dir" --parallel "$jobs" --target "${programs[@]}" zipengine_tests platform_base_tests
   cd "$build_dir"
   ctest --output-on-failure --parallel "$jobs" \
-    --tests-regex "^(($(IFS='|'; echo "${programs[*]}"))\\.|zipengine_tests\\.($zip_suites)\\.)" "$@"
+    --tests-regex "^(($(IFS='|'; echo "${programs[*]}"))\\.|zipengine_tests\\.($zip_suites)\\.|platform_base_tests\\.($base_suites)\\.)" "$@"
 fi

@@ -23,8 +23,13 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 }  // namespace
 
 platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job) {
-  // The walks pass over "." and "..".
+  // The walks pass over "." and "..". They search every subfolder alike, depth first, so the
+  // folders below are read ahead of them; not where the walk keeps to the source's own folder or
+  // a filter leaves folders out, which would have the pool read folders the walk never enters.
+  const bool entersEveryFolder = job.m_bIncludeSubfolders != 0 && job.m_filters.includeFolders.empty() &&
+                                 job.m_filters.excludeFolders.empty();
   const platform::DWORD flags = platform::FIND_FIRST_EX_DOTS_UNLOOKED |
+                                (entersEveryFolder ? platform::FIND_FIRST_EX_READ_AHEAD : 0) |
                                 (job.m_pAdvanced->m_bArchiveBitOnly ? 0 : platform::FIND_FIRST_EX_NO_ARCHIVE_BIT);
   platform::FindHandle search = platform::FindFirstFileEx(pattern, platform::FindExInfoBasic, data, flags);
   if (search != platform::INVALID_FIND_HANDLE) return search;

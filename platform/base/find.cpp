@@ -3,8 +3,8 @@
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_status.h"
 #include "platform/base/file_time.h"
-#include "platform/base/find_pattern.h"
-#include "platform/base/find_short_name.h"
+#include "platform/base/find_listing.h"
+#include "platform/base/find_read_ahead.h"
 #include "platform/base/last_error.h"
 #include "platform/base/open_failure.h"
 #include "platform/base/path_map.h"
@@ -29,22 +29,25 @@ struct FindSearch {
   FindSearch& operator=(const FindSearch&) = delete;
   ~FindSearch() {
     if (listing != nullptr) closedir(listing);
+    if (!readAhead) return;
+    if (opensWalk) {
+      readAhead->Stop();
+    } else {
+      readAhead->Closed(folder);
+    }
   }
 
   std::string folder;  // POSIX, ending in '/'
   // Kept open while the search lasts: its descriptor is the one the entries are looked at
-  // relative to, so a folder costs one open and one close.
+  // relative to, so a folder costs one open and one close. None for a listing read ahead.
   DIR* listing = nullptr;
   int folderFd = -1;
-  struct Entry {
-    std::string name;  // as the file system holds it
-    std::string windowsName;
-    std::string shortName;
-  };
-  std::vector<Entry> entries;
+  std::vector<FoundEntry> entries;
   std::size_t next = 0;
   bool archiveBit = true;
   bool dotsUnlooked = false;
+  std::shared_ptr<FindReadAhead> readAhead;
+  bool opensWalk = false;  // the search whose end ends the read-ahead
 };
 
 namespace {
@@ -60,34 +63,19 @@ bool IsDriveOrShareRoot(std::string_view folder) {
   return std::count(rest.begin(), rest.end(), '\\') <= 1;
 }
 
-int AsciiUpper(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
-}
-
-// Name order without regard to case, as Windows lists a folder; ties by the exact text.
-bool NameBefore(const std::string& a, const std::string& b) {
-  const std::size_t shorter = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < shorter; ++i) {
-    const int upperA = AsciiUpper(a[i]);
-    const int upperB = AsciiUpper(b[i]);
-    if (upperA != upperB) return upperA < upperB;
-  }
-  return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
 // Fills the record of the search's next entry that still exists; false at the end.
 bool FillNext(FindSearch& search, WIN32_FIND_DATA& data) {
   while (search.next < search.entries.size()) {
-    const FindSearch::Entry& entry = search.entries[search.next++];
+    const FoundEntry& entry = search.entries[search.next++];
     if (search.dotsUnlooked && (entry.name == "." || entry.name == "..")) {
       data = WIN32_FIND_DATA{};
       data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
       data.cFileName = entry.windowsName;
       return true;
     }
-    FileStatus status;
-    if (!QueryFileStatusAt(search.folderFd, entry.name, status)) continue;
+    FileStatus lookedNow;
+    if (entry.lookedAhead ? !entry.exists : !QueryFileStatusAt(search.folderFd, entry.name, lookedNow)) continue;
+    const FileStatus& status = entry.lookedAhead ? entry.status : lookedNow;
     const std::string path = search.archiveBit ? search.folder + entry.name : std::string();
     data.dwFileAttributes = AttributesFromStatus(entry.name, path, status, search.archiveBit);
     data.ftCreationTime = FileTimeFromTimespec(status.creation);
@@ -128,34 +116,28 @@ FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, W
   if (folder.back() != '/') folder += '/';
 
   auto search = std::make_unique<FindSearch>();
-  search->listing = opendir(folder.c_str());
-  if (!search->listing) {
-    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-    return INVALID_FIND_HANDLE;
-  }
-  search->folderFd = dirfd(search->listing);
-  std::vector<std::pair<std::string, std::string>> found;  // Windows form, then POSIX
-  while (const dirent* item = readdir(search->listing)) {
-    const std::string_view name = item->d_name;
-    if (name != "." && name != "..") found.emplace_back(ToWindowsName(name), name);
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); });
-  std::vector<std::string> names;
-  names.reserve(found.size());
-  for (const auto& [windowsName, posixName] : found) names.push_back(windowsName);
-  const std::vector<std::string> shortNames =
-      level == FindExInfoBasic ? std::vector<std::string>(names.size()) : AssignShortNames(names);
-
   search->folder = folder;
   search->archiveBit = (flags & FIND_FIRST_EX_NO_ARCHIVE_BIT) == 0;
   search->dotsUnlooked = (flags & FIND_FIRST_EX_DOTS_UNLOOKED) != 0;
-  if (!IsDriveOrShareRoot(windowsFolder) && folder != "/") {
-    for (const char* dots : {".", ".."})
-      if (MatchesFindPattern(dots, namePattern)) search->entries.push_back({dots, dots, ""});
+  const bool readAhead = (flags & FIND_FIRST_EX_READ_AHEAD) != 0;
+  if (readAhead) search->readAhead = FindReadAhead::Joined(folder, namePattern, level, flags);
+  if (!search->readAhead || !search->readAhead->Take(folder, search->entries)) {
+    search->listing = opendir(folder.c_str());
+    if (!search->listing) {
+      SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+      return INVALID_FIND_HANDLE;
+    }
+    search->folderFd = dirfd(search->listing);
+    const bool withDots = !IsDriveOrShareRoot(windowsFolder) && folder != "/";
+    search->entries = ListFoundEntries(search->listing, withDots, namePattern, level);
+    const bool hasSubfolder = std::any_of(search->entries.begin(), search->entries.end(),
+                                          [](const FoundEntry& entry) { return entry.subfolder; });
+    if (readAhead && !search->readAhead && hasSubfolder) {
+      search->readAhead = FindReadAhead::Start(folder, namePattern, level, flags);
+      search->opensWalk = search->readAhead != nullptr;
+    }
+    if (search->readAhead) search->readAhead->QueueSubfolders(folder, search->entries);
   }
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (MatchesFindPattern(names[i], namePattern))
-      search->entries.push_back({std::move(found[i].second), std::move(names[i]), shortNames[i]});
 
   if (!FillNext(*search, *data)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -191,15 +173,22 @@ BOOL CanReadFoundFile(FindHandle search) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  const FindSearch::Entry& entry = search->entries[search->next - 1];
+  const FoundEntry& entry = search->entries[search->next - 1];
   const std::string posixPath = search->folder + entry.name;
   if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
     SetLastErrorForPath(failure, posixPath);
     return FALSE;
   }
-  // The effective ids, as open(2) checks them.
-  if (faccessat(search->folderFd, entry.name.c_str(), R_OK, AT_EACCESS) != 0) {
-    SetLastErrorForPath(errno, posixPath);
+  // The effective ids, as open(2) checks them; a listing read ahead has asked already.
+  int readError = entry.readError;
+  if (readError == FoundEntry::kNotAsked) {
+    const bool readable = search->listing != nullptr
+                           ? faccessat(search->folderFd, entry.name.c_str(), R_OK, AT_EACCESS) == 0
+                           : faccessat(AT_FDCWD, posixPath.c_str(), R_OK, AT_EACCESS) == 0;
+    readError = readable ? 0 : errno;
+  }
+  if (readError != 0) {
+    SetLastErrorForPath(readError, posixPath);
     return FALSE;
   }
   SetLastError(ERROR_SUCCESS);

@@ -41,6 +41,10 @@ inline constexpr DWORD FIND_FIRST_EX_NO_ARCHIVE_BIT = 0x80000000;
 // Ours too: "." and ".." are listed as plain folders, not looked at (no times, size or ids), for
 // walks that pass over them; a folder's every other entry is looked at as before.
 inline constexpr DWORD FIND_FIRST_EX_DOTS_UNLOOKED = 0x40000000;
+// Ours too, for depth-first walks of whole trees that search each subfolder with the same pattern,
+// level and flags: the subfolders are listed and looked at ahead of the walk on other cores
+// (find_read_ahead.h). The records are the same; an entry gone meanwhile may still be listed.
+inline constexpr DWORD FIND_FIRST_EX_READ_AHEAD = 0x20000000;
 
 // FindFirstFile with a level and flags; FindNextFile continues with the same.
 FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, WIN32_FIND_DATA* data, DWORD flags);
