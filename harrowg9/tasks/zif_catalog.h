@@ -18,19 +18,6 @@
 
 namespace harrowg9 {
 
-// Writes the listing as a version 3 catalog with `addOnValue` as its add-on flag. The entries
-// are the listing's compact entries when it has them (made into stored records only as they are
-// written), else its entry block. With `pack` the entries (entryCount records) are packed; when
-// packing fails the catalog is written without entries, the listing's entries flag is cleared
-// and string 145 is reported. Without `pack` the block is written as the listing holds it. A listing without a time gets the current one.
-// 1 written; 0 when the catalog could not be written (string 25 reported, old catalog kept).
-// Reports go to the task log when one is given, else to a message box.
-// `packedAhead`, when valid, is taken as the packed entries if it was made from the entries the
-// listing holds now (PackZifEntriesAhead).
-struct PackedZifEntries;
-int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnValue, bool pack, CLog* taskLog,
-             std::future<PackedZifEntries>* packedAhead = nullptr);
-
 // A listing's compact entries packed as WriteZif packs them, and what they were packed from.
 struct PackedZifEntries {
   std::shared_ptr<const CompactEntryList> entries;
@@ -43,6 +30,18 @@ struct PackedZifEntries {
 // other work until it writes the catalog (a run writes its job file meanwhile, which mostly waits
 // for the disk). Invalid when the listing has no compact entries or no thread can be had.
 std::future<PackedZifEntries> PackZifEntriesAhead(const ArchiveListing& listing);
+
+// Writes the listing as a version 3 catalog with `addOnValue` as its add-on flag. The entries
+// are the listing's compact entries when it has them (made into stored records only as they are
+// written), else its entry block. With `pack` the entries (entryCount records) are packed; when
+// packing fails the catalog is written without entries, the listing's entries flag is cleared
+// and string 145 is reported. Without `pack` the block is written as the listing holds it. A listing without a time gets the current one.
+// 1 written; 0 when the catalog could not be written (string 25 reported, old catalog kept).
+// Reports go to the task log when one is given, else to a message box.
+// `packedAhead`, when valid, gives the packed entries if it was made from the entries the listing
+// holds now.
+int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnValue, bool pack, CLog* taskLog,
+             std::future<PackedZifEntries>* packedAhead = nullptr);
 
 // Reads a catalog into the listing (its catalog path first) and returns it; null when the file
 // is missing, no catalog, shorter than its parts or damaged, the listing then left to its owner.
