@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "platform/base/path_map.h"
 #include "platform/base/utf8.h"
@@ -331,9 +334,43 @@ int ArchiveWriter::Finish(const std::string& comment) {
     if (!split_->Commit(nameOf_, writtenPaths_)) return kZipWriteFailed;
     return kZipOk;
   }
-  if (!FlushPending() || !CommitArchiveOutput(*file_)) return kZipWriteFailed;
+  if (!FlushPending()) return kZipWriteFailed;
+  // The commit's flush mostly waits for the disk: meanwhile a thread reads the directory back
+  // from the file, which the caller would otherwise read right after.
+  std::thread reader;
+  int openError = 0;
+  std::unique_ptr<FileSource> written;
+  if (readDirectoryBack_ && !file_->IsUnnamed()) written = FileSource::Open(file_->temporaryPath(), openError);
+  if (written) {
+    try {
+      reader = std::thread([this, file = std::move(written)]() mutable { ReadBackDirectory(std::move(file)); });
+    } catch (const std::system_error&) {
+      // Not read back: the caller reads the directory from the archive itself.
+    }
+  }
+  const bool committed = CommitArchiveOutput(*file_);
+  if (reader.joinable()) reader.join();
+  if (!committed) {
+    writtenDirectory_.reset();
+    writtenFile_.reset();
+    return kZipWriteFailed;
+  }
   writtenPaths_ = {target_};
   return kZipOk;
+}
+
+void ArchiveWriter::ReadBackDirectory(std::unique_ptr<FileSource> file) noexcept {
+  try {
+    // Read as an opening of a plain archive reads it (directory_cache.h).
+    std::uint32_t volumes = 0;
+    if (ReadVolumeCount(*file, volumes) != kUnzipOk || volumes != 1) return;
+    auto directory = std::make_shared<CentralDirectory>();
+    if (ReadCentralDirectory(*file, *directory) != kUnzipOk) return;
+    writtenDirectory_ = std::move(directory);
+    writtenFile_ = std::move(file);
+  } catch (const std::bad_alloc&) {
+    // Not read back: the caller reads the directory from the archive itself.
+  }
 }
 
 }  // namespace zipengine

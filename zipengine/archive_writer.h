@@ -73,6 +73,14 @@ class ArchiveWriter {
   int CopyMember(const ByteSource& archive, const ZipMember& member);
   int Finish(const std::string& comment);
 
+  // For a caller that lists the archive next: Finish of a single archive file reads its central
+  // directory back from the finished file while the commit waits for the disk.
+  void ReadDirectoryBack() { readDirectoryBack_ = true; }
+  // After that Finish: the directory, and the file it was read from, open, for its identity.
+  // Null when it could not be read.
+  const std::shared_ptr<const CentralDirectory>& WrittenDirectory() const { return writtenDirectory_; }
+  const FileSource* WrittenFile() const { return writtenFile_.get(); }
+
   const std::string& Bytes() const { return memory_; }
   // After Finish: the files written (the archive, or every volume in order).
   const std::vector<std::string>& WrittenPaths() const { return writtenPaths_; }
@@ -88,6 +96,8 @@ class ArchiveWriter {
   bool FlushPending();
   std::uint64_t Position() const;
   bool KeepTogether(std::size_t size);
+  // Reads the central directory of the file written, opened as `file`, into writtenDirectory_.
+  void ReadBackDirectory(std::unique_ptr<FileSource> file) noexcept;
   std::uint32_t DiskOf(std::uint64_t position) const;
   std::uint64_t OffsetInDisk(std::uint64_t position) const;
 
@@ -98,6 +108,9 @@ class ArchiveWriter {
   VolumeNamer nameOf_;
   std::string target_;
   std::vector<std::string> writtenPaths_;
+  bool readDirectoryBack_ = false;
+  std::unique_ptr<FileSource> writtenFile_;
+  std::shared_ptr<const CentralDirectory> writtenDirectory_;
   std::string memory_;
   bool toMemory_ = false;
   // Keeps the member's central header for the directory.

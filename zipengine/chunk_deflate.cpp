@@ -17,9 +17,17 @@ namespace {
 // A batch holds its chunks' data and packed bytes twice over (about 2 MiB a chunk): four at once
 // already pack a large file several times faster, with little memory, beside the workers that
 // pack the other files. A block in memory (a catalog) is packed alone at the end of a run, when
-// every core is free and its source costs no reading: one chunk a core.
+// every core is free and its source costs no reading: one thread a core, each taking the batch's
+// next chunk as it is done, and several chunks a thread, so that the threads waiting for the
+// batch's slowest chunk are seldom idle.
 constexpr unsigned kMostFileChunksAtOnce = 4;
-constexpr unsigned kMostMemoryChunksAtOnce = 8;
+constexpr unsigned kMostMemoryThreads = 8;
+constexpr unsigned kMemoryChunksPerThread = 4;
+
+// How many threads pack the chunks of `file` at once on this machine.
+unsigned ChunkThreads(const ByteSource& file) {
+  return std::clamp(platform::UsableCores(), 1u, file.ReadsInParallel() ? kMostMemoryThreads : kMostFileChunksAtOnce);
+}
 
 struct DeflateEnd {
   void operator()(z_stream* stream) const {
@@ -170,8 +178,7 @@ bool PackChunk(const ByteSource& file, std::uint64_t size, std::uint64_t index, 
 }
 
 std::size_t ChunkBatchSize(const ByteSource& file) {
-  return std::clamp(platform::UsableCores(), 1u,
-                    file.ReadsInParallel() ? kMostMemoryChunksAtOnce : kMostFileChunksAtOnce);
+  return ChunkThreads(file) * (file.ReadsInParallel() ? kMemoryChunksPerThread : 1);
 }
 
 bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first, std::size_t count, int level,
@@ -205,7 +212,7 @@ bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first,
                     ? 1
                     : 0;
   };
-  helpers.RunEach(count, pack);
+  helpers.RunEach(count, pack, ChunkThreads(file));
   return std::all_of(packed.begin(), packed.end(), [](char ok) { return ok != 0; });
 }
 

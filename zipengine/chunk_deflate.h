@@ -34,7 +34,8 @@ std::uint64_t ChunkCount(std::uint64_t size);
 // engine's `level` (0 stores). False when the read fails or no compressor could be had.
 bool PackChunk(const ByteSource& file, std::uint64_t size, std::uint64_t index, int level, PackedChunk& chunk);
 
-// How many chunks of `file` PackChunks packs at once on this machine.
+// How many chunks of `file` one call of PackChunks takes on this machine: one a thread, or for a
+// source in memory several a thread, each thread taking the next one as it is done.
 std::size_t ChunkBatchSize(const ByteSource& file);
 
 // Packs chunks `first` to `first + count - 1` into `chunks` (resized to `count`), on `helpers` and

@@ -1,5 +1,6 @@
 #include "zipengine/chunk_helpers.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace zipengine {
@@ -13,10 +14,10 @@ ChunkHelpers::~ChunkHelpers() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void ChunkHelpers::RunEach(std::size_t count, const std::function<void(std::size_t)>& work) {
+void ChunkHelpers::RunEach(std::size_t count, const std::function<void(std::size_t)>& work, std::size_t threads) {
   std::unique_lock<std::mutex> lock(mutex_);
   try {
-    while (threads_.size() + 1 < count) threads_.emplace_back([this] { Help(); });
+    while (threads_.size() + 1 < std::min(count, threads)) threads_.emplace_back([this] { Help(); });
   } catch (const std::system_error&) {
     // Fewer helpers: those there are, and this thread, make the calls.
   }

@@ -18,10 +18,10 @@ class ChunkHelpers {
   ChunkHelpers(const ChunkHelpers&) = delete;
   ChunkHelpers& operator=(const ChunkHelpers&) = delete;
 
-  // Calls `work(i)` once for every i below `count`, on up to count - 1 helpers and the calling
-  // thread, and returns when every call has returned. Without threads to be had, the calling
-  // thread makes every call itself.
-  void RunEach(std::size_t count, const std::function<void(std::size_t)>& work);
+  // Calls `work(i)` once for every i below `count`, on up to min(count, threads) - 1 helpers and
+  // the calling thread, each taking the next call as it is free, and returns when every call has
+  // returned. Without threads to be had, the calling thread makes every call itself.
+  void RunEach(std::size_t count, const std::function<void(std::size_t)>& work, std::size_t threads);
 
  private:
   void Help();

@@ -248,6 +248,15 @@ std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPa
                   false);
 }
 
+void KeepDirectory(const std::string& posixPath, const FileSource& file,
+                   std::shared_ptr<const CentralDirectory> directory) {
+  struct stat info {};
+  if (::stat(posixPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const FileIdentity identity = IdentityOf(file);
+  if (IdentityOf(static_cast<std::uint64_t>(info.st_size), info.st_ino, info.st_mtim) != identity) return;
+  Keep(posixPath, identity, 1, std::move(directory), true);
+}
+
 bool ArchiveReachable(const std::string& posixPath) {
   struct stat info {};
   if (::stat(posixPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;

@@ -48,6 +48,11 @@ std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPa
 // set whose last volume is out of reach.
 bool ArchiveReachable(const std::string& posixPath);
 
+// Keeps the directory read from `file`, a plain archive, as an opening of the path would keep
+// it: only when the path shows that very file, unchanged since it was opened.
+void KeepDirectory(const std::string& posixPath, const FileSource& file,
+                   std::shared_ptr<const CentralDirectory> directory);
+
 // Forgets a path's kept directory and held set (after the engine rewrote the archive).
 void ForgetDirectory(const std::string& posixPath);
 // Counts the forgotten directories, so a caller holding one on to a directory sees it may be stale.

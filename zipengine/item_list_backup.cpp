@@ -441,6 +441,7 @@ class ItemListBackup {
   int Finish() {
     std::string comment = existing_.directory ? existing_.directory->comment : "";
     if (command_.storeComment && command_.comment) comment = command_.comment;
+    if (!split_) writer_.ReadDirectoryBack();
     if (int result = writer_.Finish(comment); result != kZipOk) return result;
     ForgetDirectory(target_);
     const std::vector<std::string>& built = writer_.WrittenPaths();
@@ -465,7 +466,11 @@ class ItemListBackup {
         }
       }
     }
-    if (split_) ReportVolumesWritten(built.size());
+    if (split_) {
+      ReportVolumesWritten(built.size());
+    } else if (writer_.WrittenDirectory()) {
+      KeepDirectory(target_, *writer_.WrittenFile(), writer_.WrittenDirectory());  // the caller lists it next
+    }
     return kZipOk;
   }
 

@@ -1,5 +1,6 @@
 // The end of a backup run: what it leaves behind (journal record, job-file entry, catalog), the
 // windows and processes told, the end of an upload, and the run thread's own end.
+#include <future>
 #include <memory>
 #include <string>
 
@@ -211,9 +212,11 @@ void CAddWizardThread::RecordArchive() {
   if (platform::FileTimeToU64(listing.listingTime) == 0) {
     platform::LocalFileTimeToFileTime(&run.history->endTime, &listing.listingTime);
   }
+  // The catalog's entries are packed while the job file is written, whose flush waits for the disk.
+  std::future<PackedZifEntries> packing = PackZifEntriesAhead(listing);
   if (UpdateJobFile(1)) {
     if (job.m_pAdvanced->m_bNotify && !RenewBackupReminder(job)) LogJobLine(job, kReminderFailed);
-    if (!WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get())) {
+    if (!WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get(), &packing)) {
       run.recordIncomplete = true;
       if (run.history->status == kHistoryStatusDone) run.history->status = kHistoryStatusCatalogIncomplete;
     }

@@ -8,6 +8,7 @@
 // take it as stored. Paths are Windows-form; the entries' names are stored with their real
 // characters (zif_entry_names.h) and read back in the Windows form once the entries are unpacked.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,19 @@
 
 namespace harrowg9 {
 
+// A listing's compact entries packed as WriteZif packs them, and what they were packed from.
+struct PackedZifEntries {
+  std::shared_ptr<const CompactEntryList> entries;
+  std::int32_t entryCount = 0;
+  std::unique_ptr<ListingBlock> block;  // null when packing failed
+  std::uint32_t length = 0;
+};
+
+// Starts packing the listing's compact entries on a thread of its own, so that the caller can do
+// other work until it writes the catalog (a run writes its job file meanwhile, which mostly waits
+// for the disk). Invalid when the listing has no compact entries or no thread can be had.
+std::future<PackedZifEntries> PackZifEntriesAhead(const ArchiveListing& listing);
+
 // Writes the listing as a version 3 catalog with `addOnValue` as its add-on flag. The entries
 // are the listing's compact entries when it has them (made into stored records only as they are
 // written), else its entry block. With `pack` the entries (entryCount records) are packed; when
@@ -24,7 +38,10 @@ namespace harrowg9 {
 // and string 145 is reported. Without `pack` the block is written as the listing holds it. A listing without a time gets the current one.
 // 1 written; 0 when the catalog could not be written (string 25 reported, old catalog kept).
 // Reports go to the task log when one is given, else to a message box.
-int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnValue, bool pack, CLog* taskLog);
+// `packedAhead`, when valid, gives the packed entries if it was made from the entries the listing
+// holds now.
+int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnValue, bool pack, CLog* taskLog,
+             std::future<PackedZifEntries>* packedAhead = nullptr);
 
 // Reads a catalog into the listing (its catalog path first) and returns it; null when the file
 // is missing, no catalog, shorter than its parts or damaged, the listing then left to its owner.

@@ -1,7 +1,10 @@
 // WriteZif: a listing as a version 3 catalog, put in place only once complete.
 #include <array>
+#include <future>
 #include <memory>
+#include <new>
 #include <span>
+#include <system_error>
 
 #include "harrowg9/tasks/memory_block_packing.h"
 #include "harrowg9/tasks/zif_catalog.h"
@@ -26,9 +29,47 @@ std::span<const std::uint8_t> TextWithNul(const std::string& text) {
   return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size() + 1);
 }
 
+// Names are stored with their real characters; copies are made only of entries that change.
+// Packed only when the list holds as many entries as the listing counts.
+PackedZifEntries PackZifEntries(std::shared_ptr<const CompactEntryList> entries, std::int32_t entryCount) {
+  PackedZifEntries result;
+  result.entries = std::move(entries);
+  result.entryCount = entryCount;
+  try {
+    const std::unique_ptr<CompactEntryList> named = CompactEntriesForCatalog(*result.entries);
+    const CompactEntryList& stored = named ? *named : *result.entries;
+    if (stored.Count() != static_cast<std::size_t>(entryCount) ||
+        !PackCompactEntries(stored, result.block, result.length)) {
+      result.block.reset();
+    }
+  } catch (const std::bad_alloc&) {
+    result.block.reset();
+  }
+  return result;
+}
+
+// The entries packed ahead when they were packed from what the listing holds now, else packed here.
+PackedZifEntries TakePackedEntries(const ArchiveListing& listing, std::future<PackedZifEntries>* packedAhead) {
+  if (packedAhead != nullptr && packedAhead->valid()) {
+    PackedZifEntries ahead = packedAhead->get();
+    if (ahead.entries == listing.compactEntries && ahead.entryCount == listing.entryCount) return ahead;
+  }
+  return PackZifEntries(listing.compactEntries, listing.entryCount);
+}
+
 }  // namespace
 
-int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnValue, bool pack, CLog* taskLog) {
+std::future<PackedZifEntries> PackZifEntriesAhead(const ArchiveListing& listing) {
+  if (!listing.entriesPresent || listing.compactEntries == nullptr || listing.entryCount <= 0) return {};
+  try {
+    return std::async(std::launch::async, PackZifEntries, listing.compactEntries, listing.entryCount);
+  } catch (const std::system_error&) {
+    return {};  // packed by WriteZif itself
+  }
+}
+
+int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnValue, bool pack, CLog* taskLog,
+             std::future<PackedZifEntries>* packedAhead) {
   if (platform::FileTimeToU64(listing.listingTime) == 0) platform::GetSystemTimeAsFileTime(&listing.listingTime);
 
   // The entry block: packed from the listing's entries, or as the listing holds it.
@@ -37,24 +78,25 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
   bool packFailed = false;
   // Compact entries are a run's fresh listing: they win over a block a view read meanwhile.
   const CompactEntryList* compact = listing.compactEntries.get();
-  // Names are stored with their real characters; copies are made only of entries that change.
   std::unique_ptr<CompactEntryList> compactForCatalog;
-  if (compact != nullptr && (compactForCatalog = CompactEntriesForCatalog(*compact))) compact = compactForCatalog.get();
-  if (listing.entriesPresent && compact != nullptr && listing.entryCount > 0) {
-    // Made into stored records only now, and packed as they are made (unpacked ones are
-    // written one by one below).
-    std::uint32_t packedLength = 0;
-    if (!pack) {
-      if (std::uint64_t{kArchiveEntrySize} * compact->Count() > UINT32_MAX) {
-        ReportZifProblem(kCatalogWriteFailedText, catalogPath, taskLog);
-        return 0;
-      }
-    } else if (compact->Count() == static_cast<std::size_t>(listing.entryCount) &&
-               PackCompactEntries(*compact, packed, packedLength)) {
-      entries = std::span<const std::uint8_t>(packed->data(), packedLength);
+  if (listing.entriesPresent && compact != nullptr && listing.entryCount > 0 && pack) {
+    // Made into stored records only now, and packed as they are made.
+    PackedZifEntries packedEntries = TakePackedEntries(listing, packedAhead);
+    if (packedEntries.block) {
+      packed = std::move(packedEntries.block);
+      entries = std::span<const std::uint8_t>(packed->data(), packedEntries.length);
     } else {
       packFailed = true;
       listing.entriesPresent = 0;
+    }
+  } else if (listing.entriesPresent && compact != nullptr && listing.entryCount > 0) {
+    // Names are stored with their real characters; copies are made only of entries that change.
+    // Written one by one below.
+    compactForCatalog = CompactEntriesForCatalog(*compact);
+    if (compactForCatalog) compact = compactForCatalog.get();
+    if (std::uint64_t{kArchiveEntrySize} * compact->Count() > UINT32_MAX) {
+      ReportZifProblem(kCatalogWriteFailedText, catalogPath, taskLog);
+      return 0;
     }
   } else if (listing.entriesPresent && listing.entryBlock != nullptr && listing.entryCount > 0) {
     const std::uint64_t length = std::uint64_t{kArchiveEntrySize} * static_cast<std::uint64_t>(listing.entryCount);

@@ -22,6 +22,7 @@
 #include "platform/base/file_attributes.h"
 #include "zipengine/backup_items.h"
 #include "zipengine/chunk_deflate.h"
+#include "zipengine/directory_cache.h"
 #include "zipengine/entry_info.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
@@ -847,6 +848,66 @@ TEST(ItemListBackup, UpdateReplacesSameNamesAndKeepsTheRest) {
   EXPECT_EQ(hgtest::ReadFile(root + "/out/b.txt"), "first b");
   EXPECT_EQ(hgtest::ReadFile(root + "/out/c.txt"), "new c");
   EXPECT_EQ(MemberNames(root + "/set.zip").size(), 3u);
+}
+
+// What a listing reads of a member, and where it lies.
+std::string Described(const ZipMember& m) {
+  return std::string(m.Name()) + " " + std::to_string(m.crc) + " " + std::to_string(m.compressedSize) + " " +
+         std::to_string(m.uncompressedSize) + " " + std::to_string(m.localOffset) + " " +
+         std::to_string(m.nextBoundary) + " " + std::to_string(m.externalAttributes) + " " +
+         std::to_string(m.ModifiedTime()) + "." + std::to_string(m.modifiedNanoseconds) + " " +
+         std::to_string(m.versionMadeBy) + " " + std::to_string(m.flags) + " " + std::to_string(m.method);
+}
+
+TEST(ItemListBackup, TheArchiveWrittenIsListedFromItsDirectoryReadBackUntilTheFileChanges) {
+  const std::string root = hgtest::MakeTempDir("readback");
+  const std::string tree = MakeSampleTree(root);
+  const std::string archive = root + "/set.zip";
+  Backup backup(archive, {tree + "/data.bin", tree + "/zero.txt", tree + "/docs/*.*"});
+  ASSERT_EQ(backup.Run(), kZipOk);
+  const std::shared_ptr<const CentralDirectory> kept = KeptDirectory(archive);
+  ASSERT_NE(kept, nullptr) << "kept for the listing that follows";
+  const CentralDirectory read = DirectoryOf(archive);
+  ASSERT_EQ(kept->members.size(), read.members.size());
+  ASSERT_GE(read.members.size(), 3u);
+  for (std::size_t i = 0; i < read.members.size(); ++i) EXPECT_EQ(Described(kept->members[i]), Described(read.members[i]));
+  EXPECT_EQ(kept->directoryOffset, read.directoryOffset);
+  EXPECT_EQ(kept->directorySize, read.directorySize);
+  // Another archive in its place, written without the engine's item list: the file is read anew.
+  WriteTestArchive(archive, {{"other.txt", "other"}});
+  EXPECT_EQ(KeptDirectory(archive), nullptr);
+  EXPECT_EQ(MemberNames(archive), std::vector<std::string>{"other.txt"});
+}
+
+TEST(DirectoryCache, ADirectoryIsKeptOnlyForTheFileItWasReadFrom) {
+  const std::string root = hgtest::MakeTempDir("keep");
+  const std::string path = root + "/a.zip";
+  const std::string other = root + "/b.zip";
+  struct Case {
+    const char* what;
+    std::function<void()> afterReading;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the same file", [] {}, true},
+      {"another file renamed over it", [&] { ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0); }, false},
+      {"bytes added to it", [&] { hgtest::WriteFile(path, hgtest::ReadFile(path) + "x"); }, false},
+      {"removed", [&] { ASSERT_EQ(std::remove(path.c_str()), 0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteTestArchive(path, {{"a.txt", "a"}});
+    WriteTestArchive(other, {{"a.txt", "a"}});
+    int error = 0;
+    const std::unique_ptr<FileSource> file = FileSource::Open(path, error);
+    ASSERT_NE(file, nullptr);
+    auto directory = std::make_shared<CentralDirectory>();
+    ASSERT_EQ(ReadCentralDirectory(*file, *directory), kUnzipOk);
+    c.afterReading();
+    KeepDirectory(path, *file, directory);
+    EXPECT_EQ(KeptDirectory(path) == directory, c.kept);
+    ForgetDirectory(path);
+  }
 }
 
 TEST(ItemListBackup, ParallelOutputEqualsOneThread) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <random>
 
 #include "catalog_test_support.h"
@@ -131,6 +132,54 @@ TEST(ZifCatalog, CompactEntriesWriteTheCatalogTheirBlockWrites) {
     EXPECT_EQ(read.entryCount, 300);
     ASSERT_NE(read.entryBlock, nullptr);
     EXPECT_EQ(*read.entryBlock, *fromBlock->entryBlock);
+    delete read.entryBlock;
+  }
+}
+
+TEST(ZifCatalog, EntriesPackedAheadAreTakenOnlyWhileTheListingHoldsThem) {
+  const auto compactOf = [](const ListingBlock& block, std::size_t count) {
+    auto compact = std::make_shared<CompactEntryList>();
+    for (std::size_t i = 0; i < count; ++i) compact->Add(EntryAt(block, i));
+    return compact;
+  };
+  const auto before = MakeListing(300);
+  const auto after = MakeListing(120, "C:\\Backup\\b.hgz");
+  const std::shared_ptr<const CompactEntryList> packedEntries = compactOf(*before->entryBlock, 300);
+  const std::shared_ptr<const CompactEntryList> laterEntries = compactOf(*after->entryBlock, 120);
+  struct Case {
+    const char* what;
+    std::shared_ptr<const CompactEntryList> entriesWhenWritten;
+    std::int32_t countWhenWritten;
+    const ListingBlock* expected;
+  };
+  const Case cases[] = {
+      {"the entries packed", packedEntries, 300, before->entryBlock},
+      {"other entries since", laterEntries, 120, after->entryBlock},
+      {"another count since", packedEntries, 299, nullptr},  // fewer than the list holds: no entries
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto listing = MakeListing(0);
+    listing->compactEntries = packedEntries;
+    listing->entryCount = 300;
+    listing->entriesPresent = 1;
+    std::future<PackedZifEntries> ahead = PackZifEntriesAhead(*listing);
+    ASSERT_TRUE(ahead.valid());
+    listing->compactEntries = c.entriesWhenWritten;
+    listing->entryCount = c.countWhenWritten;
+    const std::string path = WindowsPathIn("zif", "ahead.zif");
+    CLog log(WindowsPathIn("zif", "ahead.log"), 0, 0);
+    ASSERT_EQ(WriteZif(path, *listing, 0, true, &log, &ahead), 1);
+    ArchiveListing read;
+    ASSERT_EQ(ReadZif(path, read, false, false, true), &read);
+    EXPECT_EQ(read.entryCount, c.countWhenWritten);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(read.entriesPresent, 0);
+      EXPECT_EQ(read.entryBlock, nullptr);
+      continue;
+    }
+    ASSERT_NE(read.entryBlock, nullptr);
+    EXPECT_EQ(*read.entryBlock, *c.expected);
     delete read.entryBlock;
   }
 }
