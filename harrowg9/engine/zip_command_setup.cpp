@@ -32,10 +32,11 @@ std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
       run.fileIds.size() != count) {
     return scanned;
   }
-  scanned.resize(count);
+  // Each record is made where it is filled: all made zeroed first, the fresh memory was walked twice.
+  scanned.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const platform::DWORD attributes = run.fileAttributes[i];
-    zipengine::ScannedItem& item = scanned[i];
+    zipengine::ScannedItem& item = scanned.emplace_back();
     item.link = (attributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     item.folder = !item.link && (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.archiveBit = (attributes & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
@@ -81,6 +82,7 @@ std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunConte
   CreateEmptyFile(run.markerFilePath);
   if (run.appendFlag) WriteCatalogBlockToFile(UpdatedCatalogPath(job), run.markerFilePath);
   naming->listFile = std::make_unique<CIniFile>(run.markerFilePath, platform::TRUE);
+  naming->listFile->ReserveValues(kListFilesSection, paths.size());
 
   const bool archiveBitOnly = job.m_pAdvanced->m_bArchiveBitOnly != 0;
   const bool clearArchiveBit = job.m_pAdvanced->m_bResetArchiveBit != 0;
