@@ -509,7 +509,7 @@ class ItemListBackup {
   std::string archivePath_;  // Windows form
   std::string target_;       // POSIX
   std::string buildTarget_;
-  std::vector<BackupItem> items_;
+  BackupItemList items_;
   OpenArchive existing_;
   ArchiveWriter writer_;
   bool split_ = false;

@@ -25,8 +25,8 @@ constexpr std::uint32_t kOptionBitsBackup = 0x0002;
 
 // What the scan's listing said of each file, as the engine takes it; empty when the scan's
 // records do not match its paths (a job filled otherwise).
-std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
-  std::vector<zipengine::ScannedItem> scanned;
+zipengine::ScannedItemList ScannedItems(const TaskRunState& run) {
+  zipengine::ScannedItemList scanned;
   const std::size_t count = run.filePaths.size();
   if (run.fileAttributes.size() != count || run.fileWriteTimes.size() != count || run.fileSizes.size() != count ||
       run.fileIds.size() != count) {
@@ -57,7 +57,7 @@ zipengine::ZipPerFileCallback NamingCallback(bool shadowCopy, int format) {
 
 std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunContext& runContext,
                                                    zipengine::ZipCommand& command,
-                                                   std::vector<zipengine::ScannedItem>* scannedItems) {
+                                                   zipengine::ScannedItemList* scannedItems) {
   TaskRunState& run = job.m_run;
   const bool shadowCopy = job.m_pAdvanced->m_bOpenFileBackup != 0;
   const std::vector<std::string>& paths = shadowCopy ? run.shadowNames : run.filePaths;

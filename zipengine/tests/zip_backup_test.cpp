@@ -542,7 +542,7 @@ TEST(ItemListBackup, ScannedItemsAreTakenAsDescribed) {
   scanned[4] = {.folder = true, .modified = {2, 0}};
   ItemListRules rules;
   rules.archiveBitOnly = true;
-  const std::vector<BackupItem> taken = ExpandItemList(items, rules, scanned);
+  const BackupItemList taken = ExpandItemList(items, rules, scanned);
   ASSERT_EQ(taken.size(), 3u);
   EXPECT_EQ(taken[0].posixPath, root + "/a.txt");
   EXPECT_EQ(taken[0].size, 7u);
