@@ -133,7 +133,7 @@ std::string ProposedStoredName(const std::string& windowsPath) {
 }
 
 BackupItemList ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
-                                       std::span<const ScannedItem> scanned) {
+                              std::span<const ScannedItem> scanned) {
   BackupItemList expanded;
   expanded.reserve(paths.size());
   // The drive table is looked at once for the whole list, not once per item.
@@ -155,7 +155,7 @@ BackupItemList ExpandItemList(std::span<const std::string> paths, const ItemList
 }
 
 BackupItemList ExpandItemList(const std::string& items, const ItemListRules& rules,
-                                       std::span<const ScannedItem> scanned) {
+                              std::span<const ScannedItem> scanned) {
   return ExpandItemList(SplitItemList(items), rules, scanned);
 }
 

@@ -45,10 +45,10 @@ struct ItemListRules {
 // `scanned`, when not empty, describes the items in order (wildcard items excepted): those items
 // are taken as described, without a look at the file system (but for a folder's mode).
 BackupItemList ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
-                                       std::span<const ScannedItem> scanned = {});
+                              std::span<const ScannedItem> scanned = {});
 // The same of the paths in double quotes in `items`.
 BackupItemList ExpandItemList(const std::string& items, const ItemListRules& rules,
-                                       std::span<const ScannedItem> scanned = {});
+                              std::span<const ScannedItem> scanned = {});
 
 // The path without drive ("C:\") or share root ("\\server\share\"), '/' separated.
 std::string ProposedStoredName(const std::string& windowsPath);

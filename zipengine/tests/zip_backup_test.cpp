@@ -1079,9 +1079,9 @@ TEST(ParallelPacking, UntilTheWriterBeginsFilesArePackedAheadBeyondTheWindow) {
     const char* what;
     std::uint64_t size;  // of every job's file, stored (level 0): a packed task holds that much
     unsigned threads;
-    std::size_t window;     // the tasks the window holds
+    std::size_t window;      // the tasks the window holds
     unsigned windowsBeyond;  // how many windows more start before the writer begins
-    bool closedAtOnce;      // else only once the threads are done
+    bool closedAtOnce;       // else only once the threads are done
   };
   constexpr std::uint64_t kHalfLarge = kStartsEarlyFrom / 2;
   const auto byBytes = static_cast<std::size_t>(kBytesAhead / kHalfLarge);
