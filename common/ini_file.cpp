@@ -171,7 +171,24 @@ int CIniFile::FindKey(int section, std::string_view key) const {
 
 int CIniFile::AddSection(std::string_view name) {
   m_sections.push_back(Section{std::string(name), {}, {}});
+  if (m_reservedCount > 0 && NamesEqual(m_reservedSection, name)) {
+    m_sections.back().keys.reserve(m_reservedCount);
+    m_sections.back().values.reserve(m_reservedCount);
+    m_reservedCount = 0;
+  }
   return static_cast<int>(m_sections.size() - 1);
+}
+
+void CIniFile::ReserveValues(std::string_view sectionName, std::size_t count) {
+  const int index = FindSection(sectionName);
+  if (index < 0) {
+    m_reservedSection = sectionName;
+    m_reservedCount = count;
+    return;
+  }
+  Section& section = m_sections[static_cast<std::size_t>(index)];
+  section.keys.reserve(section.keys.size() + count);
+  section.values.reserve(section.values.size() + count);
 }
 
 void CIniFile::AddValue(std::string_view sectionName, std::string_view key,

@@ -5,6 +5,7 @@
 // object starts in list mode and turns to profile mode when its file or block begins with
 // "[Files]". Keys are not unique: AddValue appends, lookups find the first match; names compare
 // without regard to case. A modified object saves itself when destroyed.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,9 @@ class CIniFile {
   // Appends a section and returns its index; for names FindSection did not find.
   int AddSection(std::string_view name);
   void AddValue(std::string_view section, std::string_view key, std::string_view value);
+  // Room for `count` more entries of the section, now or once AddValue makes it: a long run of
+  // AddValue then moves no entry to a larger array.
+  void ReserveValues(std::string_view section, std::size_t count);
   // The value of the first matching key; "" when the section or key is missing.
   std::string GetValue(std::string_view section, std::string_view key) const;
 
@@ -66,4 +70,7 @@ class CIniFile {
   platform::BOOL m_listMode;
   std::string m_path;
   std::vector<Section> m_sections;
+  // The room ReserveValues asked for a section not made yet.
+  std::string m_reservedSection;
+  std::size_t m_reservedCount = 0;
 };

@@ -42,7 +42,7 @@ std::uint32_t FolderMode(const struct stat& info) { return S_IFDIR | static_cast
 
 // Adds a file or folder with what the caller's walk said of it, or else the file system.
 void AddItem(std::string windowsPath, bool folder, const ItemListRules& rules, const ScannedItem* scanned,
-             const platform::PathMapper& paths, std::vector<BackupItem>& items) {
+             const platform::PathMapper& paths, BackupItemList& items) {
   BackupItem item;
   item.sourcePath = std::move(windowsPath);
   item.posixPath = paths.ToPosixPath(item.sourcePath);
@@ -97,7 +97,7 @@ void AddItem(std::string windowsPath, bool folder, const ItemListRules& rules, c
 }
 
 void ExpandPattern(const std::string& pattern, const ItemListRules& rules, const platform::PathMapper& paths,
-                   std::vector<BackupItem>& items) {
+                   BackupItemList& items) {
   const std::string folder = pattern.substr(0, pattern.find_last_of('\\') + 1);
   platform::WIN32_FIND_DATA data;
   platform::FindHandle search = platform::FindFirstFile(pattern, &data);
@@ -132,9 +132,9 @@ std::string ProposedStoredName(const std::string& windowsPath) {
   return name;
 }
 
-std::vector<BackupItem> ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
-                                       std::span<const ScannedItem> scanned) {
-  std::vector<BackupItem> expanded;
+BackupItemList ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
+                              std::span<const ScannedItem> scanned) {
+  BackupItemList expanded;
   expanded.reserve(paths.size());
   // The drive table is looked at once for the whole list, not once per item.
   const platform::PathMapper mapper;
@@ -154,8 +154,8 @@ std::vector<BackupItem> ExpandItemList(std::span<const std::string> paths, const
   return expanded;
 }
 
-std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,
-                                       std::span<const ScannedItem> scanned) {
+BackupItemList ExpandItemList(const std::string& items, const ItemListRules& rules,
+                              std::span<const ScannedItem> scanned) {
   return ExpandItemList(SplitItemList(items), rules, scanned);
 }
 

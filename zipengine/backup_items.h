@@ -30,6 +30,9 @@ struct BackupItem {
   std::size_t scannedIndex = SIZE_MAX;
 };
 
+// Made once for a whole item list, on huge pages where large: its many items fault in a few pages.
+using BackupItemList = std::vector<BackupItem, platform::LargeBlockAllocator<BackupItem>>;
+
 struct ItemListRules {
   bool noFolderNames = false;
   bool noEmptyFolders = false;
@@ -41,11 +44,11 @@ struct ItemListRules {
 // symbolic link, whatever it points to (a folder, nothing, itself), is a link item.
 // `scanned`, when not empty, describes the items in order (wildcard items excepted): those items
 // are taken as described, without a look at the file system (but for a folder's mode).
-std::vector<BackupItem> ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
-                                       std::span<const ScannedItem> scanned = {});
+BackupItemList ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
+                              std::span<const ScannedItem> scanned = {});
 // The same of the paths in double quotes in `items`.
-std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,
-                                       std::span<const ScannedItem> scanned = {});
+BackupItemList ExpandItemList(const std::string& items, const ItemListRules& rules,
+                              std::span<const ScannedItem> scanned = {});
 
 // The path without drive ("C:\") or share root ("\\server\share\"), '/' separated.
 std::string ProposedStoredName(const std::string& windowsPath);

@@ -202,13 +202,11 @@ class ItemListBackup {
   }
 
   int StoreItems() {
-    std::vector<PackJob> jobs;
     std::vector<std::size_t> jobOf(items_.size(), SIZE_MAX);
-    jobs.reserve(items_.size());
+    std::size_t jobCount = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (items_[i].folder || items_[i].link || !FitsItemRecord(items_[i])) continue;
-      jobOf[i] = jobs.size();
-      jobs.push_back({items_[i].posixPath, items_[i].size, items_[i].device, items_[i].inode, items_[i].modified});
+      jobOf[i] = jobCount++;
     }
     std::size_t nameBytes = 0;
     for (const BackupItem& item : items_) nameBytes += item.storedName.size();
@@ -217,6 +215,14 @@ class ItemListBackup {
     std::unique_ptr<ParallelPacker> own;
     ParallelPacker* packer = PackedAhead(level, jobOf);
     if (packer == nullptr) {
+      // Only a packer of the engine's own needs its jobs: the caller's has them already.
+      std::vector<PackJob> jobs;
+      jobs.reserve(jobCount);
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (jobOf[i] == SIZE_MAX) continue;
+        const BackupItem& item = items_[i];
+        jobs.push_back({item.posixPath, item.size, item.device, item.inode, item.modified});
+      }
       own = std::make_unique<ParallelPacker>(std::move(jobs), level, command_.compressionThreads);
       packer = own.get();
     }
@@ -508,7 +514,7 @@ class ItemListBackup {
   std::string archivePath_;  // Windows form
   std::string target_;       // POSIX
   std::string buildTarget_;
-  std::vector<BackupItem> items_;
+  BackupItemList items_;
   OpenArchive existing_;
   ArchiveWriter writer_;
   bool split_ = false;

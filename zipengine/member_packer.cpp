@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/large_pages.h"
 #include "zipengine/incompressible_data.h"
 #include "zipengine/zip_format.h"
 
@@ -80,10 +81,11 @@ ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
   // fresh memory, and filling it with zeros cost a fifth of a small-file run's CPU time.
   // Each kept buffer is made at its largest at once, as its pages are faulted in only when first
   // written (one grown step by step faulted its bytes in again at every step). Small files use
-  // one apart, so that the large one's pages are not faulted in for a few small files.
+  // one apart, so that the large one's pages are not faulted in for a few small files. The large
+  // one lies on huge pages: a chunk read into it faults in one page, not hundreds.
   struct Kept {
     std::unique_ptr<std::uint8_t[]> small;
-    std::unique_ptr<std::uint8_t[]> large;
+    platform::LargePageBuffer large;
   };
   thread_local Kept kept[2];
   if (size > kKeptBuffer) {
@@ -97,7 +99,7 @@ ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
     data_ = buffer.small.get();
     return;
   }
-  if (!buffer.large) buffer.large = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptBuffer);
+  if (!buffer.large) buffer.large = platform::AllocateLargePageBuffer(kKeptBuffer);
   data_ = buffer.large.get();
 }
 

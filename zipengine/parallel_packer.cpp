@@ -16,7 +16,7 @@ namespace {
 // own next task free to start, one at a time.
 constexpr std::uint64_t kEarlyBytes = kBytesAhead / 2;
 // Idle workers are woken when the window moved on by this many tasks or bytes, not after every
-// small file: each wake is a system call for every waiting thread.
+// small file: each wake is a system call.
 constexpr std::size_t kWakeAfterTasks = 64;
 constexpr std::uint64_t kWakeAfterBytes = kBytesAhead / 16;
 // Packed bytes kept for reuse: as many chunks as the window holds, so that a large file after a
@@ -239,7 +239,7 @@ bool ParallelPacker::FitsWindow(std::size_t index) const {
 }
 
 bool ParallelPacker::FitsBeyondWindow(std::size_t index) const {
-  return !writerStarted_ && index < taken_ + tasksAhead_ * (1 + kWindowsBeyondUntilTaken) &&
+  return !writerStarted_ && index < taken_ + tasksAhead_ * (1 + kTaskWindowsBeyondUntilTaken) &&
          bytesBeyond_ + tasks_[index].bytes <= kBytesAhead * kWindowsBeyondUntilTaken;
 }
 
@@ -281,6 +281,9 @@ void ParallelPacker::Work() {
       startedEarly_[index] = 1;
       earlyBytes_ += tasks_[index].bytes;
     }
+    // A woken worker wakes the next while tasks are left to start: whoever moved the window pays
+    // for one wake, not for every idle thread.
+    if (idleWorkers_ > 0 && NextToStart() < tasks_.size()) windowMoved_.notify_one();
     std::vector<std::uint8_t> spare = TakeSpare(tasks_[index]);
     const Task& task = tasks_[index];
     const PackJob& job = jobs_[task.job];
@@ -337,11 +340,15 @@ PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task) {
   } else {
     freedSinceWake_ += tasks_[index].held;
   }
-  if (idleWorkers_ > 0 && (takenSinceWake_ >= kWakeAfterTasks || freedSinceWake_ >= kWakeAfterBytes ||
-                           (taken_ < tasks_.size() && states_[taken_] == State::kWaiting))) {
+  // Only a task that may start now is worth a wake (taking one started beyond the window frees no
+  // room); the woken worker wakes the others as it finds tasks for them.
+  if (idleWorkers_ > 0 &&
+      (takenSinceWake_ >= kWakeAfterTasks || freedSinceWake_ >= kWakeAfterBytes ||
+       (taken_ < tasks_.size() && states_[taken_] == State::kWaiting)) &&
+      NextToStart() < tasks_.size()) {
     takenSinceWake_ = 0;
     freedSinceWake_ = 0;
-    windowMoved_.notify_all();
+    windowMoved_.notify_one();
   }
   return result;
 }

@@ -22,7 +22,9 @@
 // its first result tasks may also start beyond it, in a few windows more: the threads pack instead
 // of waiting for the writer. Those tasks keep their room until the writer takes them, and none
 // starts beyond the window once it has begun, so the packer holds at most
-// 1 + kWindowsBeyondUntilTaken windows' bytes.
+// 1 + kWindowsBeyondUntilTaken windows' bytes. Counted in tasks, they may reach further
+// (kTaskWindowsBeyondUntilTaken): a scan of many small files is packed whole before the writer
+// needs it, in little memory.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -48,8 +50,10 @@ constexpr std::uint64_t kStartsEarlyFrom = 1ull << 20;
 constexpr std::size_t kTasksAheadPerThread = 512;
 // Bounds the run's memory whatever the files' sizes.
 constexpr std::uint64_t kBytesAhead = 32ull << 20;
-// How many windows more the tasks started before the writer takes its first result may hold.
+// How many windows more the tasks started before the writer takes its first result may hold,
+// in bytes, and in tasks.
 constexpr unsigned kWindowsBeyondUntilTaken = 4;
+constexpr unsigned kTaskWindowsBeyondUntilTaken = 16;
 
 struct PackJob {
   std::string posixPath;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/large_pages.h"
 #include "records/archive_entry.h"
 
 namespace zipengine {
@@ -247,6 +248,9 @@ struct ScannedItem {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
 };
+
+// A scan's records, one for each of its many items: filled once, on huge pages where large.
+using ScannedItemList = std::vector<ScannedItem, platform::LargeBlockAllocator<ScannedItem>>;
 
 struct ZipCommand {
   std::uint32_t size = sizeof(ZipCommand);

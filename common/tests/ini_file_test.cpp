@@ -43,6 +43,28 @@ TEST(IniFile, ListFileGoldenBytesAndReadBack) {
   EXPECT_FALSE(again.IsModified());
 }
 
+// Room reserved for entries is no entry: a section not made yet stays unmade and the file as it
+// was, and entries added after it come out as without it, whatever the case of the name.
+TEST(IniFile, RoomReservedForEntriesChangesNothingSaved) {
+  const std::string root = hgtest::MakeTempDir("reserved");
+  const std::string profile = "[Other]\r\nkey=value\r\n";
+  hgtest::WriteFile(root + "/other.ini", profile);
+  {
+    CIniFile file(root + "/other.ini", platform::TRUE);
+    file.ReserveValues("Files", 1000);
+    file.ReserveValues("Other", 1000);
+    EXPECT_EQ(file.Sections().size(), 1u);
+    EXPECT_FALSE(file.IsModified());
+  }
+  EXPECT_EQ(hgtest::ReadFile(root + "/other.ini"), profile);
+  {
+    CIniFile list(root + "/files.lst", platform::TRUE);
+    list.ReserveValues("FILES", 2);
+    for (const char* name : {"C:\\a.txt", "C:\\b.txt", "C:\\c.txt"}) list.AddValue("Files", name, "1");
+  }
+  EXPECT_EQ(hgtest::ReadFile(root + "/files.lst"), "C:\\a.txt|1\0C:\\b.txt|1\0C:\\c.txt|1\0\0"s);
+}
+
 TEST(IniFile, FilesSectionTextRoundTripsThroughTheProfileFunctions) {
   const std::string path = hgtest::MakeTempDir("ini") + "/files.lst";
   hgtest::WriteFile(path, "[Files]\r\nC:\\a.txt=1/2/26 3:04\r\nC:\\b.txt=x=y\r\n");

@@ -155,7 +155,7 @@ bool RunZipStage(CTaskJob& job) {
   CreatePrivateDirectoryTree(GetFolderPart(workingTarget));
   CommandTexts texts;
   FillCommandTexts(job, command, texts);
-  std::vector<zipengine::ScannedItem> scannedItems;
+  zipengine::ScannedItemList scannedItems;
   const std::unique_ptr<ItemNamingContext> naming = SetUpZipCommand(job, *run.runContext, command, &scannedItems);
   if (command.scannedItems != nullptr) command.packedAhead = packedAhead.get();
   const int result = zipengine::dzip(&command);

@@ -8,8 +8,6 @@ namespace harrowg9 {
 
 namespace {
 
-constexpr char kFilesSection[] = "Files";
-
 void SetStoredName(zipengine::ZipItem& item, const std::string& name) {
   platform::CopyToTextField(item.storedName, name.c_str());
 }
@@ -29,7 +27,7 @@ ItemNamingContext& Begin(zipengine::ZipItem& item, void* context) {
 }
 
 void Record(ItemNamingContext& naming, const std::string& key, const std::string& value) {
-  if (naming.listFile) naming.listFile->AddValue(kFilesSection, key, value);
+  if (naming.listFile) naming.listFile->AddValue(kListFilesSection, key, value);
 }
 
 void End(ItemNamingContext& naming, const std::string& ownPath) {

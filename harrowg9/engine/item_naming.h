@@ -17,6 +17,9 @@ namespace harrowg9 {
 
 class CDoubleProgress;
 
+// The list file's section of stored names.
+inline constexpr char kListFilesSection[] = "Files";
+
 // The context of the naming callbacks, made by SetUpZipCommand and freed by the worker.
 struct ItemNamingContext {
   std::size_t shadowRootLength = 0;  // dropped from the front of a shadow-copy path

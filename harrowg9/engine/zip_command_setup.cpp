@@ -25,17 +25,18 @@ constexpr std::uint32_t kOptionBitsBackup = 0x0002;
 
 // What the scan's listing said of each file, as the engine takes it; empty when the scan's
 // records do not match its paths (a job filled otherwise).
-std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
-  std::vector<zipengine::ScannedItem> scanned;
+zipengine::ScannedItemList ScannedItems(const TaskRunState& run) {
+  zipengine::ScannedItemList scanned;
   const std::size_t count = run.filePaths.size();
   if (run.fileAttributes.size() != count || run.fileWriteTimes.size() != count || run.fileSizes.size() != count ||
       run.fileIds.size() != count) {
     return scanned;
   }
-  scanned.resize(count);
+  // Each record is made where it is filled: all made zeroed first, the fresh memory was walked twice.
+  scanned.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const platform::DWORD attributes = run.fileAttributes[i];
-    zipengine::ScannedItem& item = scanned[i];
+    zipengine::ScannedItem& item = scanned.emplace_back();
     item.link = (attributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     item.folder = !item.link && (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.archiveBit = (attributes & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
@@ -56,7 +57,7 @@ zipengine::ZipPerFileCallback NamingCallback(bool shadowCopy, int format) {
 
 std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunContext& runContext,
                                                    zipengine::ZipCommand& command,
-                                                   std::vector<zipengine::ScannedItem>* scannedItems) {
+                                                   zipengine::ScannedItemList* scannedItems) {
   TaskRunState& run = job.m_run;
   const bool shadowCopy = job.m_pAdvanced->m_bOpenFileBackup != 0;
   const std::vector<std::string>& paths = shadowCopy ? run.shadowNames : run.filePaths;
@@ -81,6 +82,7 @@ std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunConte
   CreateEmptyFile(run.markerFilePath);
   if (run.appendFlag) WriteCatalogBlockToFile(UpdatedCatalogPath(job), run.markerFilePath);
   naming->listFile = std::make_unique<CIniFile>(run.markerFilePath, platform::TRUE);
+  naming->listFile->ReserveValues(kListFilesSection, paths.size());
 
   const bool archiveBitOnly = job.m_pAdvanced->m_bArchiveBitOnly != 0;
   const bool clearArchiveBit = job.m_pAdvanced->m_bResetArchiveBit != 0;

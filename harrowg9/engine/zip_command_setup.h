@@ -25,6 +25,6 @@ inline constexpr char kMarkerFileName[] = "zzzzzzzzzz.zzz";
 // with the list (not for shadow-copy names, which the scan never saw).
 std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunContext& runContext,
                                                    zipengine::ZipCommand& command,
-                                                   std::vector<zipengine::ScannedItem>* scannedItems = nullptr);
+                                                   zipengine::ScannedItemList* scannedItems = nullptr);
 
 }  // namespace harrowg9

@@ -543,7 +543,7 @@ TEST(ItemListBackup, ScannedItemsAreTakenAsDescribed) {
   scanned[4] = {.folder = true, .modified = {2, 0}};
   ItemListRules rules;
   rules.archiveBitOnly = true;
-  const std::vector<BackupItem> taken = ExpandItemList(items, rules, scanned);
+  const BackupItemList taken = ExpandItemList(items, rules, scanned);
   ASSERT_EQ(taken.size(), 3u);
   EXPECT_EQ(taken[0].posixPath, root + "/a.txt");
   EXPECT_EQ(taken[0].size, 7u);
@@ -1131,7 +1131,8 @@ TEST(ParallelPacking, FilesThatPackWellArePackedAheadBeyondTheirDataSize) {
 
 // Until the writer takes its first result, a caller's packer runs on beyond the window, whether
 // the list is still open or closed already and whether the tasks' bytes or their count fill the
-// window, but no further than kWindowsBeyondUntilTaken windows more; once the writer has begun,
+// window, but no further than kWindowsBeyondUntilTaken windows' bytes more, nor
+// kTaskWindowsBeyondUntilTaken windows' tasks more; once the writer has begun,
 // none starts beyond the window, and taking a task started beyond it makes no room for another.
 TEST(ParallelPacking, UntilTheWriterBeginsFilesArePackedAheadBeyondTheWindow) {
   const std::string root = hgtest::MakeTempDir("beyond-window");
@@ -1139,15 +1140,16 @@ TEST(ParallelPacking, UntilTheWriterBeginsFilesArePackedAheadBeyondTheWindow) {
     const char* what;
     std::uint64_t size;  // of every job's file, stored (level 0): a packed task holds that much
     unsigned threads;
-    std::size_t window;  // the tasks the window holds
-    bool closedAtOnce;   // else only once the threads are done
+    std::size_t window;      // the tasks the window holds
+    unsigned windowsBeyond;  // how many windows more start before the writer begins
+    bool closedAtOnce;       // else only once the threads are done
   };
   constexpr std::uint64_t kHalfLarge = kStartsEarlyFrom / 2;
   const auto byBytes = static_cast<std::size_t>(kBytesAhead / kHalfLarge);
   const Case cases[] = {
-      {"filled by bytes, list open", kHalfLarge, 2, byBytes, false},
-      {"filled by bytes, list closed", kHalfLarge, 2, byBytes, true},
-      {"filled by tasks, list closed", 0, 1, kTasksAheadPerThread, true},
+      {"filled by bytes, list open", kHalfLarge, 2, byBytes, kWindowsBeyondUntilTaken, false},
+      {"filled by bytes, list closed", kHalfLarge, 2, byBytes, kWindowsBeyondUntilTaken, true},
+      {"filled by tasks, list closed", 0, 1, kTasksAheadPerThread, kTaskWindowsBeyondUntilTaken, true},
   };
   std::atomic<std::size_t> reads = 0;
   SetChunkReadHookForTests([&](const std::string&, std::uint64_t) { ++reads; });
@@ -1164,7 +1166,7 @@ TEST(ParallelPacking, UntilTheWriterBeginsFilesArePackedAheadBeyondTheWindow) {
   for (const Case& c : cases) {
     const std::string path = root + "/" + std::to_string(c.size);
     hgtest::WriteFile(path, std::string(c.size, '\0'));
-    const std::size_t most = c.window * (1 + kWindowsBeyondUntilTaken);
+    const std::size_t most = c.window * (1 + c.windowsBeyond);
     std::vector<PackJob> jobs(2 * most, PackJob{path, c.size});
     const std::size_t jobCount = jobs.size();
     reads = 0;

@@ -176,7 +176,7 @@ TEST_F(ZipCommandTest, FilesDeletedOrSwappedAfterTheScanAreToldAndNotFollowed) {
   job_.m_strTargetPath = Windows("set.zip");
   zipengine::ZipCommand command;
   zipengine::InitZipCommand(command);
-  std::vector<zipengine::ScannedItem> scanned;
+  zipengine::ScannedItemList scanned;
   naming_ = SetUpZipCommand(job_, context_, command, &scanned);
   ASSERT_EQ(zipengine::dzip(&command), zipengine::kZipOk);
 
