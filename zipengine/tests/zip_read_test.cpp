@@ -216,7 +216,7 @@ TEST(ZipDirectory, AnEndRecordThatCountsFewerMembersHidesNone) {
 struct RawMember {
   std::string name;
   std::string comment;
-  std::string extra;  // central extra fields
+  std::string extra = {};  // central extra fields
 };
 
 // An archive of empty stored members; `trailer` follows their central headers inside the

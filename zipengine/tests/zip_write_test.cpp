@@ -321,7 +321,9 @@ TEST(ChunkPacking, OnlyDataThatWouldNotPackIsStoredWithoutTrying) {
     PackedMember member;
     ASSERT_TRUE(PackMember(6, whole.data(), whole.size(), member)) << c.what;
     EXPECT_EQ(member.method, c.packs ? format::kMethodDeflated : format::kMethodStored) << c.what;
-    if (!c.packs) EXPECT_TRUE(member.bytes == whole) << c.what;
+    if (!c.packs) {
+      EXPECT_TRUE(member.bytes == whole) << c.what;
+    }
   }
 }
 
