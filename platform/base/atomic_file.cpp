@@ -11,12 +11,15 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/base/last_error.h"
 #include "platform/base/rename_no_replace.h"
@@ -33,6 +36,10 @@ constexpr std::uint64_t kWriteBehindPiece = 8ull << 20;
 // The largest folio the page cache makes of a file's bytes: a piece sent to the disk ends on a
 // multiple of it.
 constexpr std::uint64_t kWriteBehindPage = 2ull << 20;
+// Bytes sent to the disk are not yet durable: a disk (or a virtual machine's host) may still hold
+// them in its cache, and a flush of a large file then waits for all of them at once. A durable
+// file is flushed on another thread whenever it has grown by this much since the last flush.
+constexpr std::uint64_t kFlushBehindPiece = 32ull << 20;
 // The most AppendFrom reads at once where the kernel cannot copy for it.
 constexpr std::size_t kBufferedCopyPiece = 1 << 20;
 
@@ -184,6 +191,7 @@ BOOL AtomicFile::Open() {
   }
   position_ = 0;
   writtenBehind_ = 0;
+  flushedBehind_ = 0;
   copyInKernel_ = true;
   if (!unnamed_) NoteUnfinished(this, temporary_);
   if (const int error = KeepTargetOwnership()) {
@@ -201,6 +209,7 @@ BOOL AtomicFile::OpenNew(std::uint32_t mode) {
   inPlace_ = true;
   position_ = 0;
   writtenBehind_ = 0;
+  flushedBehind_ = 0;
   copyInKernel_ = true;
   NoteUnfinished(this, target_);
   return TRUE;
@@ -291,7 +300,30 @@ void AtomicFile::Appended(std::size_t size) {
     ::sync_file_range(fd_, static_cast<off_t>(writtenBehind_), static_cast<off_t>(wholePages - writtenBehind_),
                       SYNC_FILE_RANGE_WRITE);
     writtenBehind_ = wholePages;
+    if (position_ - flushedBehind_ >= kFlushBehindPiece) FlushBehind();
   }
+}
+
+void AtomicFile::FlushBehind() {
+  if (flushBehind_.valid()) {
+    if (flushBehind_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (const int error = flushBehind_.get(); error != 0) flushBehindError_ = error;
+  }
+  // A flush that failed is not tried again: Commit fails with its error.
+  if (flushBehindError_ != 0) return;
+  try {
+    flushBehind_ = std::async(std::launch::async, [fd = fd_] { return ::fdatasync(fd) == 0 ? 0 : errno; });
+    flushedBehind_ = position_;
+  } catch (const std::system_error&) {
+    // No thread to spare: Commit's flush does it all.
+  }
+}
+
+int AtomicFile::FinishFlushBehind() {
+  if (flushBehind_.valid()) {
+    if (const int error = flushBehind_.get(); error != 0) flushBehindError_ = error;
+  }
+  return std::exchange(flushBehindError_, 0);
 }
 
 BOOL AtomicFile::AppendFrom(int source, std::size_t size, std::size_t* copied) {
@@ -351,8 +383,8 @@ BOOL AtomicFile::Finish(bool replace) {
   if (fd_ < 0) return Fail(EBADF);
   if (!unnamed_) NoteFinished(this);
   if (inPlace_) return FinishInPlace();
-  int error = 0;
-  if (options_.durable && ::fsync(fd_) != 0) error = errno;
+  int error = FinishFlushBehind();
+  if (error == 0 && options_.durable && ::fsync(fd_) != 0) error = errno;
   if (error == 0 && unnamed_) {
     error = LinkUnnamed(replace);
   } else if (error == 0) {
@@ -414,7 +446,8 @@ int AtomicFile::LinkUnnamed(bool replace) {
 BOOL AtomicFile::CommitIfNew() {
   if (!unnamed_) return CommitNoReplace();
   if (fd_ < 0) return Fail(EBADF);
-  int error = options_.durable && ::fsync(fd_) != 0 ? errno : 0;
+  int error = FinishFlushBehind();
+  if (error == 0 && options_.durable && ::fsync(fd_) != 0) error = errno;
   if (error == 0) error = LinkUnnamedAs(target_);
   if (error == EEXIST) {
     SetLastError(ERROR_FILE_EXISTS);
@@ -455,6 +488,7 @@ BOOL AtomicFile::FinishInPlace() {
 }
 
 void AtomicFile::Discard() {
+  FinishFlushBehind();
   if (fd_ < 0) return;
   if (unnamed_) {
     // Nothing of it has a name: closing it is all.

@@ -3,7 +3,8 @@
 // target; Commit makes it durable (fsync), renames it over the target and syncs the folder.
 // Until then the old file is untouched; a writer that is destroyed uncommitted removes its
 // temporary file. Paths are POSIX paths. Bytes appended to a durable file start on their way
-// to the disk while it is being written, so that Commit's flush waits only for the last of them.
+// to the disk while it is being written, and a large one is flushed on another thread now and
+// then as it grows, so that Commit's flush waits only for the last of them.
 //
 // A writer holds an flock on its temporary file while it lives, so RemoveStaleTemporaries can
 // tell the temporaries of writers that died (a crash, kill -9) from those of live writers: the
@@ -14,6 +15,7 @@
 // instead of ending the program: the first writer of a process has SIGXFSZ ignored.
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -108,6 +110,13 @@ class AtomicFile {
   BOOL Fail(int error);
   // Counts appended bytes and sends a durable file's earlier pieces on their way to the disk.
   void Appended(std::size_t size);
+  // Starts flushing what a durable file holds so far on another thread, unless a flush is still
+  // under way.
+  void FlushBehind();
+  // Waits for the flush under way, if any: 0, or the errno a flush behind failed with. Those
+  // flushes share the file's open description, which reports a write-back error only once: the
+  // caller must not lose it.
+  int FinishFlushBehind();
   BOOL AppendThroughBuffer(int source, std::size_t size, std::size_t* copied);
   BOOL Finish(bool replace);
   BOOL FinishInPlace();
@@ -132,6 +141,9 @@ class AtomicFile {
   bool unnamed_ = false;  // an O_TMPFILE file: no temporary name to remove
   std::uint64_t position_ = 0;
   std::uint64_t writtenBehind_ = 0;  // bytes before this were sent to the disk already
+  std::uint64_t flushedBehind_ = 0;  // bytes before this were flushed, or are being flushed
+  std::future<int> flushBehind_;
+  int flushBehindError_ = 0;
   // Off once the kernel could not copy between these files: the rest goes through a buffer.
   bool copyInKernel_ = true;
 };

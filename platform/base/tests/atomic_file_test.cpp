@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -107,6 +108,42 @@ TEST(AtomicFile, ALargeWriteFailingAnywhereKeepsTheOldFileAndLeavesNoTemporary) 
   }
   ASSERT_TRUE(WriteFileAtomically(target, content));
   EXPECT_EQ(fs::file_size(target), content.size());
+}
+
+// A file written in pieces over several of the flushes made while it grows: committed, it holds
+// every piece in order; given up with a flush under way, the old file stays and nothing is left.
+TEST(AtomicFile, AFileFlushedWhileItGrowsIsCommittedWholeOrNotAtAll) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/large.bin";
+  std::string piece(1u << 20, '\0');
+  const auto pieceNumbered = [&piece](int n) -> const std::string& {
+    std::fill(piece.begin(), piece.end(), static_cast<char>('a' + n % 26));
+    return piece;
+  };
+  constexpr int kPieces = 100;
+  for (const bool commit : {true, false}) {
+    hgtest::WriteFile(target, "old");
+    {
+      AtomicFile file(target);
+      ASSERT_TRUE(file.Open());
+      for (int n = 0; n < kPieces; ++n) {
+        ASSERT_TRUE(file.Write(pieceNumbered(n)));
+      }
+      if (commit) {
+        ASSERT_TRUE(file.Commit());
+      }
+    }
+    EXPECT_EQ(FilesIn(dir), 1u);
+    if (!commit) {
+      EXPECT_EQ(hgtest::ReadFile(target), "old");
+      continue;
+    }
+    const std::string written = hgtest::ReadFile(target);
+    ASSERT_EQ(written.size(), piece.size() * kPieces);
+    for (int n = 0; n < kPieces; ++n) {
+      EXPECT_EQ(written.compare(piece.size() * n, piece.size(), pieceNumbered(n)), 0) << n;
+    }
+  }
 }
 
 TEST(AtomicFile, AReplacedTargetKeepsItsMode) {
