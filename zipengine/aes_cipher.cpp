@@ -1,12 +1,13 @@
 #include "zipengine/aes_cipher.h"
 
+#include "platform/base/recent_values.h"
 #include "zipengine/crypto_functions.h"
 #include "zipengine/pbkdf2_sha1.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
+#include <optional>
 #include <string>
 
 namespace zipengine {
@@ -21,40 +22,23 @@ std::size_t KeySize(std::uint8_t strength) { return strength >= 1 && strength <=
 // A program reads its protected task files several times in one run, each time deriving the same
 // keys from the same password and salt, a thousand rounds each. The last few derivations are kept
 // for this process; a new salt (every archive written) simply misses.
-class DerivedKeyMemo {
- public:
-  bool Derive(std::string_view password, const std::uint8_t* salt, std::size_t saltSize, std::uint8_t* out,
-              std::size_t size) {
-    std::string key(reinterpret_cast<const char*>(salt), saltSize);
-    key += static_cast<char>(size);
-    key += password;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    for (const Entry& entry : entries_) {
-      if (entry.key == key) {
-        std::memcpy(out, entry.derived.data(), size);
-        return true;
-      }
-    }
-    if (!Pbkdf2HmacSha1(password, salt, saltSize, kPbkdf2Rounds, out, size)) return false;
-    Entry& slot = entries_[next_++ % entries_.size()];
-    slot.key = std::move(key);
-    std::memcpy(slot.derived.data(), out, size);
+using DerivedKey = std::array<std::uint8_t, 2 * 32 + kAesVerifierSize>;
+
+bool DeriveKey(std::string_view password, const std::uint8_t* salt, std::size_t saltSize, std::uint8_t* out,
+               std::size_t size) {
+  static platform::RecentValues<std::string, DerivedKey> derivations;
+  std::string key(reinterpret_cast<const char*>(salt), saltSize);
+  key += static_cast<char>(size);
+  key += password;
+  if (const std::optional<DerivedKey> kept = derivations.Find(key)) {
+    std::memcpy(out, kept->data(), size);
     return true;
   }
-
- private:
-  struct Entry {
-    std::string key;
-    std::array<std::uint8_t, 2 * 32 + kAesVerifierSize> derived{};
-  };
-  std::mutex mutex_;
-  std::array<Entry, 8> entries_;
-  std::size_t next_ = 0;
-};
-
-DerivedKeyMemo& Derivations() {
-  static DerivedKeyMemo memo;
-  return memo;
+  if (!Pbkdf2HmacSha1(password, salt, saltSize, kPbkdf2Rounds, out, size)) return false;
+  DerivedKey derived{};
+  std::memcpy(derived.data(), out, size);
+  derivations.Keep(std::move(key), derived);
+  return true;
 }
 
 // The algorithms, fetched from the library's providers once for the process: a fetch per member
@@ -98,7 +82,7 @@ std::unique_ptr<AesCipher> AesCipher::Create(std::string_view password, const st
   if (keySize == 0 || !platform::CryptoLibraryLoaded()) return nullptr;
   std::uint8_t derived[2 * 32 + kAesVerifierSize];
   const std::size_t derivedSize = 2 * keySize + kAesVerifierSize;
-  if (!Derivations().Derive(password, salt, AesSaltSize(strength), derived, derivedSize)) return nullptr;
+  if (!DeriveKey(password, salt, AesSaltSize(strength), derived, derivedSize)) return nullptr;
   auto impl = std::make_unique<Impl>();
   const EVP_CIPHER* ecb = AesEcb(keySize);
   impl->cipher = EVP_CIPHER_CTX_new();

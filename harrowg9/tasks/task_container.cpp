@@ -1,11 +1,11 @@
 #include "harrowg9/tasks/task_container.h"
 
-#include <array>
-#include <mutex>
+#include <optional>
 
 #include "harrowg9/tasks/engine_message_callback.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/files.h"
+#include "platform/base/recent_values.h"
 #include "platform/base/path_map.h"
 #include "zipengine/test_zip_file.h"
 #include "zipengine/zip_command.h"
@@ -22,46 +22,18 @@ bool ReadWholeFileBytes(const std::string& path, std::vector<std::uint8_t>& memb
 }
 
 // A run reads its task script and job file several times, and unpacking each time costs a
-// cipher set up and an inflate. The member last unpacked from each of a few files is kept with
-// the container's exact bytes: a file read again unchanged gives the same member, and any change,
-// by whatever process and however it keeps the file's times, misses. The container's password is
+// cipher set up and an inflate. The members last unpacked are kept under their file's path and the
+// container's exact bytes: a file read again unchanged gives the same member, and any change, by
+// whatever process and however it keeps the file's times, misses. The container's password is
 // fixed and public, so keeping a member exposes nothing the container did not.
-class UnpackedMembers {
- public:
-  bool Find(const std::string& path, const std::vector<std::uint8_t>& container, std::vector<std::uint8_t>& member) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    for (const Entry& entry : entries_) {
-      if (entry.path == path && entry.container == container) {
-        member = entry.member;
-        return true;
-      }
-    }
-    return false;
-  }
-
-  void Keep(const std::string& path, std::vector<std::uint8_t> container, const std::vector<std::uint8_t>& member) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    Entry* slot = nullptr;
-    for (Entry& entry : entries_) {
-      if (entry.path == path) slot = &entry;
-    }
-    if (slot == nullptr) slot = &entries_[next_++ % entries_.size()];
-    *slot = Entry{path, std::move(container), member};
-  }
-
- private:
-  struct Entry {
-    std::string path;
-    std::vector<std::uint8_t> container;
-    std::vector<std::uint8_t> member;
-  };
-  std::mutex mutex_;
-  std::array<Entry, 8> entries_;
-  std::size_t next_ = 0;
+struct ReadContainer {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+  bool operator==(const ReadContainer&) const = default;
 };
 
-UnpackedMembers& Unpacked() {
-  static UnpackedMembers members;
+platform::RecentValues<ReadContainer, std::vector<std::uint8_t>>& Unpacked() {
+  static platform::RecentValues<ReadContainer, std::vector<std::uint8_t>> members;
   return members;
 }
 
@@ -74,10 +46,14 @@ bool ReadTaskContainer(const std::string& path, std::vector<std::uint8_t>& membe
     member = std::move(container);
     return true;
   }
-  if (Unpacked().Find(path, container, member)) return true;
+  ReadContainer read{path, std::move(container)};
+  if (std::optional<std::vector<std::uint8_t>> kept = Unpacked().Find(read)) {
+    member = std::move(*kept);
+    return true;
+  }
   // Unpacked in memory: the member holds codes and passwords and never stands on disk in the clear.
   member.clear();
-  zipengine::GrowingStreamContext streams{container.data(), container.size(), &member};
+  zipengine::GrowingStreamContext streams{read.bytes.data(), read.bytes.size(), &member};
   zipengine::MemoryStream stream;
   stream.callback = zipengine::GrowingMemoryStream;
   stream.context = &streams;
@@ -96,7 +72,7 @@ bool ReadTaskContainer(const std::string& path, std::vector<std::uint8_t>& membe
     member.clear();
     return false;
   }
-  Unpacked().Keep(path, std::move(container), member);
+  Unpacked().Keep(std::move(read), member);
   return true;
 }
 
