@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -340,7 +341,9 @@ int ArchiveWriter::Finish(const std::string& comment) {
   std::thread reader;
   int openError = 0;
   std::unique_ptr<FileSource> written;
-  if (readDirectoryBack_ && !file_->IsUnnamed()) written = FileSource::Open(file_->temporaryPath(), openError);
+  // Opened through the writer's own descriptor, not the temporary's name, which another process
+  // could have made stand for another file meanwhile: the bytes read back are the ones written.
+  if (readDirectoryBack_) written = FileSource::Open("/proc/self/fd/" + std::to_string(file_->fd()), openError);
   if (written) {
     try {
       reader = std::thread([this, file = std::move(written)]() mutable { ReadBackDirectory(std::move(file)); });
