@@ -1,5 +1,6 @@
 #include "platform/draw/device_context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -46,6 +47,15 @@ std::vector<std::uint8_t> HatchTile(int hatch) {
     }
   }
   return on;
+}
+
+// Mapped coordinates are held to a range where the sum or difference of two still fits a LONG,
+// since the shapes add and subtract them; nothing that far out can reach a surface anyway.
+constexpr double kMappedCoordinateLimit = 1 << 28;
+
+LONG ToMappedCoordinate(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<LONG>(std::lround(std::clamp(value, -kMappedCoordinateLimit, kMappedCoordinateLimit)));
 }
 
 }  // namespace
@@ -132,14 +142,14 @@ void ToDeviceExact(const DeviceContext& dc, double x, double y, double& dx, doub
 POINT ToDevice(const DeviceContext& dc, LONG x, LONG y) {
   double dx, dy;
   ToDeviceExact(dc, x, y, dx, dy);
-  return POINT{static_cast<LONG>(std::lround(dx)), static_cast<LONG>(std::lround(dy))};
+  return POINT{ToMappedCoordinate(dx), ToMappedCoordinate(dy)};
 }
 
 POINT ToLogical(const DeviceContext& dc, LONG x, LONG y) {
   const Mapping& m = dc.state.mapping;
-  const double lx = static_cast<double>(x - m.viewportOrg.x) * m.windowExt.cx / m.viewportExt.cx + m.windowOrg.x;
-  const double ly = static_cast<double>(y - m.viewportOrg.y) * m.windowExt.cy / m.viewportExt.cy + m.windowOrg.y;
-  return POINT{static_cast<LONG>(std::lround(lx)), static_cast<LONG>(std::lround(ly))};
+  const double lx = (static_cast<double>(x) - m.viewportOrg.x) * m.windowExt.cx / m.viewportExt.cx + m.windowOrg.x;
+  const double ly = (static_cast<double>(y) - m.viewportOrg.y) * m.windowExt.cy / m.viewportExt.cy + m.windowOrg.y;
+  return POINT{ToMappedCoordinate(lx), ToMappedCoordinate(ly)};
 }
 
 RECT ToDeviceRect(const DeviceContext& dc, LONG left, LONG top, LONG right, LONG bottom) {
