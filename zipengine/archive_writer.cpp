@@ -45,15 +45,25 @@ bool UsesTraditionalCipher(const NewMember& member) {
          member.encryption == EncryptionMethod::kTraditional;
 }
 
-// The member record of a new member, before its data is written.
-ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
-  ZipMember m;
+// Whether the archive form of a name (path_map.h) is the name itself: only private-use
+// characters U+F000 and above, whose UTF-8 begins with 0xEF, stand for another character.
+bool ArchiveFormIsSame(std::string_view name) { return name.find('\xEF') == std::string_view::npos; }
+
+// Fills `m`, reset, with the member record of a new member, before its data is written. Its
+// stored name and extra fields are lent from `nameBytes` and `extraBytes`, filled here.
+void Describe(const NewMember& described, std::uint16_t method, std::uint64_t size, std::uint32_t crc,
+              std::string& nameBytes, std::string& extraBytes, ZipMember& m) {
   const bool folder = IsFolderName(described.name);
   // Stored with its real characters (path_map.h); the name keeps the system's form.
-  m.storedName = platform::ToArchiveName(described.name);
-  if (m.storedName != described.name) m.decodedName.Set(described.name);
+  if (ArchiveFormIsSame(described.name)) {
+    nameBytes.assign(described.name);
+  } else {
+    nameBytes = platform::ToArchiveName(described.name);
+  }
+  m.storedName.Lend(nameBytes);
+  if (nameBytes != described.name) m.decodedName.Set(described.name);
   m.versionMadeBy = kVersionMadeByUnix;
-  m.flags = NeedsUtf8Flag(m.storedName) ? kFlagUtf8 : 0;
+  m.flags = NeedsUtf8Flag(nameBytes) ? kFlagUtf8 : 0;
   m.uncompressedSize = folder ? 0 : size;
   m.externalAttributes =
       (described.unixMode << 16) | (folder ? 0x10 : 0) | ((described.unixMode & 0200) ? 0 : 1);
@@ -70,13 +80,14 @@ ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64
   m.versionNeeded = aes                                  ? kVersionNeededAes
                     : m.uncompressedSize >= kZip64LocalFrom ? kVersionNeededZip64
                                                          : kVersionNeededDefault;
-  m.extraWithoutZip64 = TimeExtraFields(described.modifiedTime, described.modifiedNanoseconds);
+  extraBytes.clear();
+  AppendTimeExtraFields(extraBytes, described.modifiedTime, described.modifiedNanoseconds);
   if (aes) {
-    m.extraWithoutZip64.Append(MemberCipher::AesExtra(method));
+    extraBytes += MemberCipher::AesExtra(method);
     m.aesVersion = kAesVendorVersion;
     m.aesStrength = kAesStrength256;
   }
-  return m;
+  m.extraWithoutZip64.Lend(extraBytes);
 }
 
 }  // namespace
@@ -207,10 +218,12 @@ int ArchiveWriter::AddFromSource(const NewMember& member, const ByteSource& data
 
 int ArchiveWriter::BeginMember(const NewMember& described, std::uint16_t method, std::uint64_t size,
                                std::uint32_t crc) {
-  current_ = Written{};
+  // The header's bytes keep their room for the next member.
+  current_.member = ZipMember{};
+  current_.dataStart = 0;
   ZipMember& m = current_.member;
-  m = Describe(described, method, size, crc);
-  current_.header = BuildLocalHeader(m);
+  Describe(described, method, size, crc, currentName_, currentExtra_, m);
+  BuildLocalHeader(m, current_.header);
   if (!KeepTogether(current_.header.bytes.size())) return kZipWriteFailed;
   m.localOffset = Position();
   if (!Write(current_.header.bytes.data(), current_.header.bytes.size())) return kZipWriteFailed;
@@ -246,15 +259,18 @@ int ArchiveWriter::EndMember(std::uint32_t crc, std::uint64_t size) {
   }
   m.compressedSize = Position() - current_.dataStart;
   if (!current_.header.zip64Sizes && m.compressedSize >= kMax32) return kZipWriteFailed;
-  for (const auto& [offset, bytes] : SizePatches(m, current_.header)) {
-    if (!WriteAt(m.localOffset + offset, bytes.data(), bytes.size())) return kZipWriteFailed;
+  for (const SizePatch& patch : SizePatches(m, current_.header)) {
+    if (!WriteAt(m.localOffset + patch.offset, patch.bytes, patch.size)) return kZipWriteFailed;
   }
   KeepCentralHeader(m);
   return kZipOk;
 }
 
 void ArchiveWriter::KeepCentralHeader(const ZipMember& member) {
-  AppendCentralHeader(centralHeaders_, member, DiskOf(member.localOffset), OffsetInDisk(member.localOffset));
+  const std::uint64_t offset = OffsetInDisk(member.localOffset);
+  const std::size_t before = centralHeaders_.size();
+  centralHeaders_.resize(before + CentralHeaderSize(member, offset));
+  WriteCentralHeader(centralHeaders_.data() + before, member, DiskOf(member.localOffset), offset);
   headerEnds_.push_back(centralHeaders_.size());
 }
 

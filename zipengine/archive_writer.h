@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/atomic_file.h"
+#include "platform/base/large_pages.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/central_directory.h"
 #include "zipengine/chunk_helpers.h"
@@ -118,10 +119,15 @@ class ArchiveWriter {
 
   // The central headers of the members written, end to end, and where each ends: a member's
   // place in the directory is all it keeps, a few dozen bytes, however many members there are.
-  std::string centralHeaders_;
+  // One block, on huge pages once large: a run of many small files otherwise faulted them in a
+  // 4 KiB page at a time.
+  std::vector<char, platform::LargeBlockAllocator<char>> centralHeaders_;
   std::vector<std::size_t> headerEnds_;
-  // The member being written between BeginMember and EndMember.
+  // The member being written between BeginMember and EndMember. Its stored name and extra
+  // fields are lent from the two texts below, which keep their room from member to member.
   Written current_;
+  std::string currentName_;
+  std::string currentExtra_;
   std::unique_ptr<MemberCipher> cipher_;
   ChunkHelpers chunkHelpers_;  // pack a large member's chunks, for every member of the archive
   std::vector<std::uint8_t> encrypted_;

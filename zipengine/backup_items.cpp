@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"
@@ -15,23 +17,51 @@ namespace {
 
 constexpr std::uint32_t kDefaultFolderMode = 040755;
 
-bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
-std::string LastComponent(const std::string& path) {
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string_view LastComponent(std::string_view path) {
   const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Where the proposed stored name begins in a Windows-form path: after its drive ("C:") or share
+// root ("\\server\share") and the separators that follow.
+std::size_t StoredNameStart(std::string_view path) {
+  std::size_t start = 0;
+  if (path.size() >= 2 && path[1] == ':') {
+    start = 2;
+  } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    std::size_t server = 2;
+    while (server < path.size() && !IsSeparator(path[server])) ++server;
+    std::size_t share = server + 1;
+    while (share < path.size() && !IsSeparator(path[share])) ++share;
+    start = server >= path.size() || share >= path.size() ? path.size() : share;
+  }
+  while (start < path.size() && IsSeparator(path[start])) ++start;
+  return start;
+}
+
+// Keeps the name proposed for `path` ('/' separated), with `suffix` after it, in the list.
+std::string_view KeepStoredName(std::string_view path, std::string_view suffix, BackupItemList& items) {
+  const std::string_view name = path.substr(StoredNameStart(path));
+  char* bytes = items.Room(name.size() + suffix.size());
+  for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = name[i] == '\\' ? '/' : name[i];
+  std::memcpy(bytes + name.size(), suffix.data(), suffix.size());
+  return {bytes, name.size() + suffix.size()};
 }
 
 // Describes the item by the link `info` (lstat) found at its path: its own time and mode, its
 // text as the data. A link whose text cannot be read leaves the item a file item, whose open
 // then reports it.
-void ReadLink(const std::string& posixPath, const struct stat& info, BackupItem& item) {
+void ReadLink(const std::string& posixPath, const struct stat& info, BackupItem& item, BackupItemList& items) {
   std::string text(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
   const ssize_t length = ::readlink(posixPath.c_str(), text.data(), text.size());
   if (length < 0) return;
   text.resize(static_cast<std::size_t>(length));
   item.link = true;
-  item.linkText = std::move(text);
+  item.linkText = items.Keep(text);
   item.unixMode = static_cast<std::uint32_t>(info.st_mode & (S_IFMT | 07777));
   item.size = item.linkText.size();
   item.modified = info.st_mtim;
@@ -41,23 +71,27 @@ void ReadLink(const std::string& posixPath, const struct stat& info, BackupItem&
 std::uint32_t FolderMode(const struct stat& info) { return S_IFDIR | static_cast<std::uint32_t>(info.st_mode & 0777); }
 
 // Adds a file or folder with what the caller's walk said of it, or else the file system.
-void AddItem(std::string windowsPath, bool folder, const ItemListRules& rules, const ScannedItem* scanned,
+void AddItem(std::string_view windowsPath, bool folder, const ItemListRules& rules, const ScannedItem* scanned,
              const platform::PathMapper& paths, BackupItemList& items) {
-  BackupItem item;
-  item.sourcePath = std::move(windowsPath);
-  item.posixPath = paths.ToPosixPath(item.sourcePath);
-  item.folder = folder;
+  std::string posixPath = paths.ToPosixPath(windowsPath);
   if (folder) {
-    while (!item.posixPath.empty() && item.posixPath.size() > 1 && item.posixPath.back() == '/') {
-      item.posixPath.pop_back();
-    }
+    while (!posixPath.empty() && posixPath.size() > 1 && posixPath.back() == '/') posixPath.pop_back();
     if (rules.noFolderNames || rules.noEmptyFolders) return;
-    item.storedName = ProposedStoredName(item.sourcePath);
-    if (item.storedName.empty()) return;
-    if (item.storedName.back() != '/') item.storedName += '/';
-  } else {
-    item.storedName = rules.noFolderNames ? LastComponent(item.sourcePath) : ProposedStoredName(item.sourcePath);
+    if (StoredNameStart(windowsPath) == windowsPath.size()) return;  // no name to store it under
   }
+  BackupItem item;
+  item.folder = folder;
+  // Kept once the item is known to stay: a dropped item leaves no texts in the list.
+  const auto keepTexts = [&] {
+    item.sourcePath = items.Keep(windowsPath);
+    item.posixPath = items.Keep(posixPath);
+    if (folder) {
+      item.storedName = KeepStoredName(windowsPath, windowsPath.back() == '\\' || windowsPath.back() == '/' ? "" : "/",
+                                       items);
+    } else {
+      item.storedName = rules.noFolderNames ? LastComponent(item.sourcePath) : KeepStoredName(windowsPath, "", items);
+    }
+  };
   if (scanned != nullptr && !scanned->link) {
     if (folder != scanned->folder) return;
     if (!folder && rules.archiveBitOnly && !scanned->archiveBit) return;
@@ -65,19 +99,21 @@ void AddItem(std::string windowsPath, bool folder, const ItemListRules& rules, c
     item.modified = scanned->modified;
     // The walk does not learn modes; a folder that vanished since keeps the usual one.
     struct stat info {};
-    if (folder) item.unixMode = ::stat(item.posixPath.c_str(), &info) == 0 ? FolderMode(info) : kDefaultFolderMode;
+    if (folder) item.unixMode = ::stat(posixPath.c_str(), &info) == 0 ? FolderMode(info) : kDefaultFolderMode;
     item.device = scanned->device;
     item.inode = scanned->inode;
-    items.push_back(std::move(item));
+    keepTexts();
+    items.Add(item);
     return;
   }
   // A file item is looked at without following a link: the link is the item.
   struct stat info {};
-  const char* path = item.posixPath.c_str();
-  if (!item.posixPath.empty() && (folder ? ::stat(path, &info) : ::lstat(path, &info)) == 0) {
+  const char* path = posixPath.c_str();
+  if (!posixPath.empty() && (folder ? ::stat(path, &info) : ::lstat(path, &info)) == 0) {
     if (S_ISLNK(info.st_mode)) {
-      ReadLink(item.posixPath, info, item);
-      items.push_back(std::move(item));
+      keepTexts();
+      ReadLink(posixPath, info, item, items);
+      items.Add(item);
       return;
     }
     if (folder != S_ISDIR(info.st_mode)) return;
@@ -87,13 +123,14 @@ void AddItem(std::string windowsPath, bool folder, const ItemListRules& rules, c
     item.device = info.st_dev;
     item.inode = info.st_ino;
     if (!folder && rules.archiveBitOnly &&
-        (platform::GetFileAttributes(item.sourcePath) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
+        (platform::GetFileAttributes(std::string(windowsPath)) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
       return;
     }
   } else if (folder) {
     return;
   }
-  items.push_back(std::move(item));
+  keepTexts();
+  items.Add(item);
 }
 
 void ExpandPattern(const std::string& pattern, const ItemListRules& rules, const platform::PathMapper& paths,
@@ -114,28 +151,47 @@ void ExpandPattern(const std::string& pattern, const ItemListRules& rules, const
 
 }  // namespace
 
-std::string ProposedStoredName(const std::string& windowsPath) {
-  std::string name = windowsPath;
+std::string ProposedStoredName(std::string_view windowsPath) {
+  std::string name(windowsPath.substr(StoredNameStart(windowsPath)));
   for (char& c : name) {
     if (c == '\\') c = '/';
   }
-  std::size_t start = 0;
-  if (name.size() >= 2 && name[1] == ':') {
-    start = 2;
-  } else if (name.rfind("//", 0) == 0) {
-    const std::size_t server = name.find('/', 2);
-    const std::size_t share = server == std::string::npos ? std::string::npos : name.find('/', server + 1);
-    start = share == std::string::npos ? name.size() : share;
-  }
-  while (start < name.size() && name[start] == '/') ++start;
-  name.erase(0, start);
   return name;
+}
+
+void BackupItemList::Expect(std::size_t count, std::size_t textBytes) {
+  items_.reserve(items_.size() + count);
+  nextBlock_ = std::max(nextBlock_, textBytes);
+}
+
+std::string_view BackupItemList::Keep(std::string_view text) {
+  char* bytes = Room(text.size());
+  if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
+  return {bytes, text.size()};
+}
+
+char* BackupItemList::Room(std::size_t size) {
+  if (blocks_.empty() || size > capacity_ - used_) {
+    // Each block at least twice the last: a list that outgrows its guess takes few more blocks.
+    const std::size_t capacity = std::max({size, nextBlock_, 2 * capacity_, std::size_t{1024}});
+    blocks_.emplace_back(static_cast<char*>(platform::AllocateLargeBlock(capacity)), platform::LargeBlockFree{capacity});
+    capacity_ = capacity;
+    used_ = 0;
+    nextBlock_ = 0;
+  }
+  char* room = blocks_.back().get() + used_;
+  used_ += size;
+  return room;
 }
 
 BackupItemList ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
                               std::span<const ScannedItem> scanned) {
   BackupItemList expanded;
-  expanded.reserve(paths.size());
+  // An item keeps its path twice (Windows and POSIX form) and the name it is stored under, which
+  // is shorter: room for three times the paths, and a drive's folder in front of each.
+  std::size_t pathBytes = 0;
+  for (const std::string& path : paths) pathBytes += path.size();
+  expanded.Expect(paths.size(), 3 * pathBytes + 16 * paths.size());
   // The drive table is looked at once for the whole list, not once per item.
   const platform::PathMapper mapper;
   for (std::size_t i = 0; i < paths.size(); ++i) {

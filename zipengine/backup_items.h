@@ -3,22 +3,25 @@
 // the files they match, each with the name the engine proposes to store it under.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zipengine/zip_command.h"
 
 namespace zipengine {
 
+// Its texts are views of the texts its list keeps (BackupItemList): valid as long as the list.
 struct BackupItem {
-  std::string sourcePath;  // Windows form
-  std::string posixPath;
-  std::string storedName;  // '/' separated; a folder's ends with '/'
+  std::string_view sourcePath;  // Windows form
+  std::string_view posixPath;
+  std::string_view storedName;  // '/' separated; a folder's ends with '/'
   bool folder = false;
   // A symbolic link, stored as itself: its text is the member's data. Never followed.
   bool link = false;
-  std::string linkText;
+  std::string_view linkText;
   // A link's or a folder's own mode, type bits included, as its member records it.
   std::uint32_t unixMode = 0;
   std::uint64_t size = 0;
@@ -30,8 +33,36 @@ struct BackupItem {
   std::size_t scannedIndex = SIZE_MAX;
 };
 
-// Made once for a whole item list, on huge pages where large: its many items fault in a few pages.
-using BackupItemList = std::vector<BackupItem, platform::LargeBlockAllocator<BackupItem>>;
+// The items of a whole item list, made once, and the texts they view. A list of many items keeps
+// them in a few large blocks (on huge pages where large) instead of three heap texts an item:
+// their allocations and first touches were most of a list's making.
+class BackupItemList {
+ public:
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const BackupItem& operator[](std::size_t index) const { return items_[index]; }
+  BackupItem& operator[](std::size_t index) { return items_[index]; }
+  const BackupItem& back() const { return items_.back(); }
+  BackupItem& back() { return items_.back(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+  // Room for `count` items whose texts take about `textBytes` in all.
+  void Expect(std::size_t count, std::size_t textBytes);
+  void Add(const BackupItem& item) { items_.push_back(item); }
+  // A copy of `text` that the list keeps.
+  std::string_view Keep(std::string_view text);
+  // `size` bytes the list keeps, for the caller to fill.
+  char* Room(std::size_t size);
+
+ private:
+  std::vector<BackupItem, platform::LargeBlockAllocator<BackupItem>> items_;
+  // The texts, in blocks that never move; the last one is being filled.
+  std::vector<std::unique_ptr<char[], platform::LargeBlockFree>> blocks_;
+  std::size_t capacity_ = 0;   // of the last block
+  std::size_t used_ = 0;       // of it
+  std::size_t nextBlock_ = 0;  // the size the next block gets at least
+};
 
 struct ItemListRules {
   bool noFolderNames = false;
@@ -51,6 +82,6 @@ BackupItemList ExpandItemList(const std::string& items, const ItemListRules& rul
                               std::span<const ScannedItem> scanned = {});
 
 // The path without drive ("C:\") or share root ("\\server\share\"), '/' separated.
-std::string ProposedStoredName(const std::string& windowsPath);
+std::string ProposedStoredName(std::string_view windowsPath);
 
 }  // namespace zipengine

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -55,18 +56,25 @@ bool FitsItemRecord(const BackupItem& item) {
   return item.sourcePath.size() < kZipItemTextSize && item.storedName.size() < kZipItemTextSize;
 }
 
-// The stored form of a name the per-file callback gave: '/' separated, without leading
-// separators; empty when nothing is left.
-std::string NormalisedName(const char* given, bool folder) {
-  std::string name = given;
+// The stored form of a name the per-file callback gave, into `name`: '/' separated, without
+// leading separators; empty when nothing is left.
+void NormaliseName(const char* given, bool folder, std::string& name) {
+  while (*given == '\\' || *given == '/') ++given;
+  name.assign(given);
   for (char& c : name) {
     if (c == '\\') c = '/';
   }
-  const std::size_t start = name.find_first_not_of('/');
-  if (start == std::string::npos) return "";
-  name.erase(0, start);
-  if (folder && name.back() != '/') name += '/';
-  return name;
+  if (folder && !name.empty() && name.back() != '/') name += '/';
+}
+
+// A text as far as its first NUL, as a C string holds it.
+std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// Appends the decimal digits of `value`.
+void AppendNumber(std::string& text, std::size_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 class ItemListBackup {
@@ -129,7 +137,7 @@ class ItemListBackup {
       const std::string rootPosix = platform::ToPosixPath(root);
       for (const BackupItem& item : items_) {
         if (!rootPosix.empty() && item.posixPath.rfind(rootPosix, 0) == 0 && rootPosix != "/") {
-          std::string source = item.sourcePath;
+          std::string source(item.sourcePath);
           messages_.Ask(kMessageSameSourceAndTarget, 0, 0, source);
           return kZipInvalidVolumeUsage;
         }
@@ -221,7 +229,7 @@ class ItemListBackup {
       for (std::size_t i = 0; i < items_.size(); ++i) {
         if (jobOf[i] == SIZE_MAX) continue;
         const BackupItem& item = items_[i];
-        jobs.push_back({item.posixPath, item.size, item.device, item.inode, item.modified});
+        jobs.push_back({std::string(item.posixPath), item.size, item.device, item.inode, item.modified});
       }
       own = std::make_unique<ParallelPacker>(std::move(jobs), level, command_.compressionThreads);
       packer = own.get();
@@ -281,24 +289,37 @@ class ItemListBackup {
       if (job != SIZE_MAX) packer.Drop(job, 0);  // never read: the window moves on
       return NameTooLong(item);
     }
-    char text[kZipItemTextSize + 64];
-    std::snprintf(text, sizeof text, "Adding %zu of %zu - %s", index + 1, items_.size(), item.storedName.c_str());
-    if (!Status(text)) return kZipCancelled;
+    // "Adding 5 of 120 - name", made in a text that keeps its room from file to file.
+    const std::string_view storedName = UpToNul(item.storedName);
+    statusText_.assign("Adding ");
+    AppendNumber(statusText_, index + 1);
+    statusText_.append(" of ");
+    AppendNumber(statusText_, items_.size());
+    statusText_.append(" - ").append(storedName);
+    if (!Status(statusText_)) return kZipCancelled;
     // Each text is written with its NUL below; zeroing the 4 KB record first cost more per small
     // file than packing it.
     ZipItem record;
-    platform::CopyToTextField(record.storedName, item.storedName.c_str());
-    platform::CopyToTextField(record.sourcePath, item.sourcePath.c_str());
+    platform::CopyToTextField(record.storedName, storedName);
+    platform::CopyToTextField(record.sourcePath, UpToNul(item.sourcePath));
     const bool wanted = !command_.perFileCallback || command_.perFileCallback(&record, command_.perFileContext) == 0;
     record.storedName[kZipItemTextSize - 1] = '\0';
-    const std::string name = wanted ? NormalisedName(record.storedName, item.folder) : "";
+    // The member's description is made anew for each item; its name keeps its room.
+    std::string nameRoom = std::move(described_.name);
+    described_ = NewMember{};
+    NewMember& described = described_;
+    described.name = std::move(nameRoom);
+    if (wanted) {
+      NormaliseName(record.storedName, item.folder, described.name);
+    } else {
+      described.name.clear();
+    }
+    const std::string& name = described.name;
     if (name.empty()) {
       if (job != SIZE_MAX) packer.Drop(job, 0);  // taken even when not wanted: the window moves on
       return kZipOk;
     }
 
-    NewMember described;
-    described.name = name;
     described.level = std::clamp(command_.level, 0, 9);
     described.SetModified(item.modified);
     described.encryption = command_.encryptionMethod;
@@ -411,15 +432,15 @@ class ItemListBackup {
   // A file stored as it was read while it changed is told to the caller; false when the caller
   // stops the run.
   bool ReportChanged(const BackupItem& item) {
-    std::string name = item.sourcePath;
+    std::string name(item.sourcePath);
     return messages_.Ask(kMessageFileChanged, 0, 0, name) != kAnswerCancel;
   }
 
   // A file that cannot be read, or is no longer the file listed, is left out, unless the caller
   // stops the run.
   int LeftOut(const BackupItem& item) {
-    log_.Line(item.sourcePath, kCouldNotStoreText);
-    std::string name = item.sourcePath;
+    std::string name(item.sourcePath);
+    log_.Line(name, kCouldNotStoreText);
     const bool gone = failure_.error == ENOENT || failure_.error == ENOTDIR;
     const int answer = failure_.replaced ? messages_.Ask(kMessageFileChanged, kFileNotStored, 0, name)
                                          : messages_.Ask(kMessageFileLocked, gone ? kFileGone : 0, 0, name);
@@ -428,8 +449,8 @@ class ItemListBackup {
 
   // A file whose whole name cannot be kept is left out, unless the caller stops the run.
   int NameTooLong(const BackupItem& item) {
-    log_.Line(item.sourcePath, kNameTooLongText);
-    std::string name = item.sourcePath;
+    std::string name(item.sourcePath);
+    log_.Line(name, kNameTooLongText);
     return messages_.Ask(kMessageNameTooLong, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
   }
 
@@ -522,6 +543,9 @@ class ItemListBackup {
   std::uint64_t volumeSize_ = 0;
   std::vector<std::string> targetVolumes_;  // Windows-form names of the volumes
   std::string password_;
+  // The status text and the member of the item being stored, kept from item to item.
+  std::string statusText_;
+  NewMember described_;
   std::vector<std::size_t> stored_;
   // Why the last file left out could not be stored.
   struct {

@@ -1,10 +1,9 @@
 #pragma once
 // The records around one member's data: its local header, the patch that puts the CRC and the
 // sizes into that header once the data is written, and its central header.
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "zipengine/central_directory.h"
 
@@ -21,15 +20,35 @@ struct LocalHeader {
 constexpr std::uint64_t kZip64LocalFrom = 0xFFFF0000ull;
 
 // The local header of `member` (name, flags, method, times and extra fields set; CRC and sizes
-// are patched in later).
-LocalHeader BuildLocalHeader(const ZipMember& member);
+// are patched in later), built into `local`, whose bytes keep their room from member to member.
+void BuildLocalHeader(const ZipMember& member, LocalHeader& local);
 
-// The writes (offset from the header's start, bytes) that put the member's CRC and sizes into
-// its local header.
-std::vector<std::pair<std::size_t, std::string>> SizePatches(const ZipMember& member, const LocalHeader& header);
+// One write that puts part of a member's CRC and sizes into its local header: `size` bytes at
+// `offset` from the header's start.
+struct SizePatch {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+  char bytes[16] = {};
+};
 
-// Appends the central header of `member`, whose local header lies at `offset` of volume `disk`,
-// to the directory being built: no header of its own is made and copied for each member.
+// The writes (one, or two with ZIP64 sizes) that put the member's CRC and sizes into its local
+// header; made for every member, so they hold their bytes themselves.
+struct SizePatches {
+  SizePatches(const ZipMember& member, const LocalHeader& header);
+  const SizePatch* begin() const { return patches_; }
+  const SizePatch* end() const { return patches_ + count_; }
+
+ private:
+  SizePatch patches_[2];
+  std::size_t count_ = 0;
+};
+
+// The size of the central header of `member` whose local header lies at `offset`.
+std::size_t CentralHeaderSize(const ZipMember& member, std::uint64_t offset);
+// Writes that central header (CentralHeaderSize bytes, local header at `offset` of volume
+// `disk`) at `at`; returns what follows it.
+char* WriteCentralHeader(char* at, const ZipMember& member, std::uint32_t disk, std::uint64_t offset);
+// Appends it to the directory being built: no header of its own is made and copied for each member.
 void AppendCentralHeader(std::string& directory, const ZipMember& member, std::uint32_t disk, std::uint64_t offset);
 
 // The extra fields that carry a member's modification time: the extended timestamp field when
@@ -37,5 +56,7 @@ void AppendCentralHeader(std::string& directory, const ZipMember& member, std::u
 // 100-ns times (modification, access, creation; all three the modification time here) hold any
 // time from 1601 on.
 std::string TimeExtraFields(std::int64_t modifiedTime, std::uint32_t nanoseconds);
+// The same appended to `extra`.
+void AppendTimeExtraFields(std::string& extra, std::int64_t modifiedTime, std::uint32_t nanoseconds);
 
 }  // namespace zipengine

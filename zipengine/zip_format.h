@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace zipengine::format {
 
@@ -83,6 +84,26 @@ inline void Put64(std::string& out, std::uint64_t v) {
   char bytes[8];
   for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
   out.append(bytes, sizeof bytes);
+}
+
+// Stores little-endian values at `at`, which has room for them, and returns what follows: a
+// record whose size is known beforehand is written in place, with no bookkeeping per field.
+inline char* Store16(char* at, std::uint16_t v) {
+  at[0] = static_cast<char>(v & 0xFF);
+  at[1] = static_cast<char>(v >> 8);
+  return at + 2;
+}
+inline char* Store32(char* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return at + 4;
+}
+inline char* Store64(char* at, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return at + 8;
+}
+inline char* StoreBytes(char* at, std::string_view bytes) {
+  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+  return at + bytes.size();
 }
 
 }  // namespace zipengine::format

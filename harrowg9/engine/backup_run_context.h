@@ -26,6 +26,11 @@ struct BackupRunContext {
   // on other threads.
   std::atomic<int> runError{0};
   int lastCode = 0;
+  // Texts the callbacks show for every file: the two resource texts, loaded once, and the
+  // item's text, made anew in the room it keeps.
+  std::string compressingCaption;
+  std::string itemStatusPrefix;
+  std::string itemText;
   // Burns one volume of a spanned disc backup; 1 when burned. Set by the run when it writes to a
   // disc; without it a volume cannot go onto a disc.
   std::function<int(CTaskJob& job, const std::string& volumePath)> burnVolume;

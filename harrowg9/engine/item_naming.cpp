@@ -1,5 +1,7 @@
 #include "harrowg9/engine/item_naming.h"
 
+#include <string_view>
+
 #include "common/path_helpers.h"
 #include "harrowg9/runner/double_progress.h"
 #include "platform/base/text_field.h"
@@ -8,13 +10,12 @@ namespace harrowg9 {
 
 namespace {
 
-void SetStoredName(zipengine::ZipItem& item, const std::string& name) {
-  platform::CopyToTextField(item.storedName, name.c_str());
-}
+void SetStoredName(zipengine::ZipItem& item, std::string_view name) { platform::CopyToTextField(item.storedName, name); }
 
-// The source path with '\' separators, also in the engine's record.
-std::string SourcePath(zipengine::ZipItem& item) {
-  std::string path = item.sourcePath;
+// The source path with '\' separators, also in the engine's record; made in the context's text.
+const std::string& SourcePath(zipengine::ZipItem& item, ItemNamingContext& naming) {
+  std::string& path = naming.ownPathText;
+  path.assign(item.sourcePath);
   SlashesToBackslashes(path);
   platform::CopyToTextField(item.sourcePath, path.c_str());
   return path;
@@ -22,11 +23,14 @@ std::string SourcePath(zipengine::ZipItem& item) {
 
 ItemNamingContext& Begin(zipengine::ZipItem& item, void* context) {
   auto& naming = *static_cast<ItemNamingContext*>(context);
-  if (naming.progress != nullptr) naming.progress->StepFileCount(10, item.storedName);
+  if (naming.progress != nullptr) {
+    naming.stepText.assign(item.storedName);
+    naming.progress->StepFileCount(10, naming.stepText);
+  }
   return naming;
 }
 
-void Record(ItemNamingContext& naming, const std::string& key, const std::string& value) {
+void Record(ItemNamingContext& naming, std::string_view key, std::string_view value) {
   if (naming.listFile) naming.listFile->AddValue(kListFilesSection, key, value);
 }
 
@@ -55,7 +59,8 @@ void NameByMap(zipengine::ZipItem& item, ItemNamingContext& naming, const std::s
     SetStoredName(item, "/");  // the engine leaves the file out
     return;
   }
-  std::string stored = found->second;
+  std::string& stored = naming.storedText;
+  stored.assign(found->second);
   ConvertBackslashesToSlashes(stored);
   SetStoredName(item, stored);
   Record(naming, found->second, ownPath);
@@ -65,8 +70,8 @@ void NameByMap(zipengine::ZipItem& item, ItemNamingContext& naming, const std::s
 
 int NameItemByPath(zipengine::ZipItem* item, void* context) {
   ItemNamingContext& naming = Begin(*item, context);
-  const std::string engineSource = item->sourcePath;
-  std::string stored = engineSource;
+  std::string& stored = naming.storedText;
+  stored.assign(item->sourcePath);
   const std::size_t colon = stored.rfind(':');
   if (colon != std::string::npos) {
     stored[colon] = '_';
@@ -74,15 +79,16 @@ int NameItemByPath(zipengine::ZipItem* item, void* context) {
     stored.replace(0, 2, "__");
   }
   SetStoredName(*item, stored);
-  const std::string ownPath = SourcePath(*item);
-  Record(naming, WithBackslashes(stored), ownPath);
+  const std::string& ownPath = SourcePath(*item, naming);
+  SlashesToBackslashes(stored);
+  Record(naming, stored, ownPath);
   End(naming, ownPath);
   return 0;
 }
 
 int NameItemByMap(zipengine::ZipItem* item, void* context) {
   ItemNamingContext& naming = Begin(*item, context);
-  const std::string ownPath = SourcePath(*item);
+  const std::string& ownPath = SourcePath(*item, naming);
   NameByMap(*item, naming, ownPath, ownPath);
   End(naming, ownPath);
   return 0;
@@ -90,7 +96,7 @@ int NameItemByMap(zipengine::ZipItem* item, void* context) {
 
 int NameShadowItemByPath(zipengine::ZipItem* item, void* context) {
   ItemNamingContext& naming = Begin(*item, context);
-  const std::string shadowPath = SourcePath(*item);
+  const std::string shadowPath = SourcePath(*item, naming);
   const std::string stored = shadowPath.size() > naming.shadowRootLength ? shadowPath.substr(naming.shadowRootLength) : "";
   SetStoredName(*item, stored);
   const std::string ownPath = OwnPathOfShadowName(stored);
@@ -101,7 +107,7 @@ int NameShadowItemByPath(zipengine::ZipItem* item, void* context) {
 
 int NameShadowItemByMap(zipengine::ZipItem* item, void* context) {
   ItemNamingContext& naming = Begin(*item, context);
-  const std::string shadowPath = SourcePath(*item);
+  const std::string shadowPath = SourcePath(*item, naming);
   const std::string ownPath =
       OwnPathOfShadowName(shadowPath.size() > naming.shadowRootLength ? shadowPath.substr(naming.shadowRootLength) : "");
   // The engine named the copy by its whole path, working folder included; the archive keeps the

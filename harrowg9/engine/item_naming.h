@@ -29,6 +29,10 @@ struct ItemNamingContext {
   std::vector<std::string> archiveBitPaths;
   CDoubleProgress* progress = nullptr;
   std::unique_ptr<CIniFile> listFile;
+  // Texts the callbacks make for every item, kept with their room from item to item.
+  std::string stepText;
+  std::string ownPathText;
+  std::string storedText;
 };
 
 // Each answers 0. C:\Data\a.txt is stored as C_\Data\a.txt; a name the map lacks keeps the file

@@ -40,6 +40,23 @@ unsigned Number(std::string_view word) {
   return static_cast<unsigned>(std::strtoul(std::string(word).c_str(), nullptr, 10));
 }
 
+// A resource text, loaded the first time the run needs it.
+const std::string& Loaded(std::string& text, platform::UINT id) {
+  if (text.empty()) text = LoadResString(id);
+  return text;
+}
+
+// Appends a stored file's name as a person reads it (platform::ToDisplayPath): a name with no
+// separator, drive colon, quote nor stand-in character (private-use, from 0xEF on in UTF-8) reads
+// as it is, and is appended without a conversion made for every file.
+void AppendDisplayName(std::string& text, std::string_view name) {
+  if (name.find_first_of("\\/:\"\xEF") == std::string_view::npos) {
+    text += name;
+  } else {
+    text += platform::ToDisplayPath(name);
+  }
+}
+
 }  // namespace
 
 int ZipMessageCallback(const char* text, std::uint32_t, void* runContext) {
@@ -57,7 +74,7 @@ int ZipMessageCallback(const char* text, std::uint32_t, void* runContext) {
         context->totalKnown = 1;
       }
       context->progress->SetTotalFiles(context->itemCount);
-      context->progress->SetCaption(LoadResString(kCompressingCaption));
+      context->progress->SetCaption(Loaded(context->compressingCaption, kCompressingCaption));
     }
   }
   return context->progress->IsCancelled() ? 1 : 0;
@@ -83,9 +100,10 @@ int ZipItemProgress(const char* text, std::uint32_t percent, void* runContext) {
       progress->SetStatusText(LoadResString(kBackupStatus));
     } else if (context->lastCode == kLastCodeItemText) {
       const std::size_t slash = engineText.rfind('/');
-      progress->SetItemText(
-          LoadResString(kBackupItemStatus) +
-          platform::ToDisplayPath(slash == std::string_view::npos ? engineText : engineText.substr(slash + 1)));
+      std::string& shown = context->itemText;
+      shown.assign(Loaded(context->itemStatusPrefix, kBackupItemStatus));
+      AppendDisplayName(shown, slash == std::string_view::npos ? engineText : engineText.substr(slash + 1));
+      progress->SetItemText(shown);
     }
     context->lastCode = filePercent;
   }

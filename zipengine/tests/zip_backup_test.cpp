@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -552,6 +553,41 @@ TEST(ItemListBackup, ScannedItemsAreTakenAsDescribed) {
   EXPECT_EQ(taken[1].linkText, "a.txt");
   EXPECT_TRUE(taken[2].folder);
   EXPECT_EQ(taken[2].modified.tv_sec, 2);
+}
+
+// The name an item is stored under is its path without the drive or share root, '/' separated.
+TEST(ItemListBackup, ProposedNamesDropTheDriveOrShareRoot) {
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"C:\\Data\\a.txt", "Data/a.txt"},  {"c:a.txt", "a.txt"},
+      {"C:\\\\Data\\", "Data/"},          {"C:", ""},
+      {"\\\\srv\\share\\Data\\a.txt", "Data/a.txt"}, {"//srv/share/a.txt", "a.txt"},
+      {"\\\\srv\\share", ""},              {"\\\\srv", ""},
+      {"\\Data\\a.txt", "Data/a.txt"},    {"Data\\a.txt", "Data/a.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProposedStoredName(c.path), c.name) << c.path;
+}
+
+// The list keeps its items' texts in blocks it adds as it grows: a pattern's files, which its
+// first guess does not count, keep texts as whole as the first item's.
+TEST(ItemListBackup, ItemTextsStayWholeWhenTheListOutgrowsItsFirstBlock) {
+  const std::string root = hgtest::MakeTempDir("many-items");
+  constexpr int kFiles = 600;
+  for (int i = 0; i < kFiles; ++i) hgtest::WriteFile(root + "/file-" + std::to_string(i) + ".txt", "x");
+  const BackupItemList items = ExpandItemList("\"" + Win(root) + "\\*\"", ItemListRules{});
+  ASSERT_EQ(items.size(), static_cast<std::size_t>(kFiles));
+  std::vector<std::string> names;
+  for (const BackupItem& item : items) {
+    const std::string name(item.posixPath.substr(item.posixPath.rfind('/') + 1));
+    EXPECT_EQ(item.posixPath, root + "/" + name);
+    EXPECT_EQ(item.sourcePath, Win(root + "/" + name));
+    EXPECT_EQ(item.storedName, ProposedStoredName(Win(root + "/" + name)));
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
 }
 
 // A file that shrank after it was listed (a log rotated during the run) is stored as far as it
