@@ -22,14 +22,19 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 
 }  // namespace
 
-platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job) {
+platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job,
+                                          int accessTest) {
   // The walks pass over "." and "..". They search every subfolder alike, depth first, so the
   // folders below are read ahead of them; not where the walk keeps to the source's own folder or
   // a filter leaves folders out, which would have the pool read folders the walk never enters.
   const bool entersEveryFolder = job.m_bIncludeSubfolders != 0 && job.m_filters.includeFolders.empty() &&
                                  job.m_filters.excludeFolders.empty();
+  // A walk that selects by date or by the archive bit asks of a few files whether they can be
+  // read; the pool asking of every file would cost more than the walk asking of those few.
+  const bool selectsMostFiles = job.m_pDateFilter->m_bDateFilter == 0 && job.m_pAdvanced->m_bArchiveBitOnly == 0;
   const platform::DWORD flags = platform::FIND_FIRST_EX_DOTS_UNLOOKED |
                                 (entersEveryFolder ? platform::FIND_FIRST_EX_READ_AHEAD : 0) |
+                                (accessTest && selectsMostFiles ? platform::FIND_FIRST_EX_READABLE_AHEAD : 0) |
                                 (job.m_pAdvanced->m_bArchiveBitOnly ? 0 : platform::FIND_FIRST_EX_NO_ARCHIVE_BIT);
   platform::FindHandle search = platform::FindFirstFileEx(pattern, platform::FindExInfoBasic, data, flags);
   if (search != platform::INVALID_FIND_HANDLE) return search;

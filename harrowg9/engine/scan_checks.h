@@ -17,7 +17,9 @@ class CTaskJob;
 // listed is logged with " [Failed]" and counted as failed; a pattern that matches no name in its
 // folder is no fault. INVALID_FIND_HANDLE when nothing is found.
 // Entries carry no 8.3 names, and their archive bits only when the job selects by them.
-platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job);
+// `accessTest`: the walk asks CheckFileReadable of the files it selects.
+platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job,
+                                          int accessTest);
 
 // Whether the file the search gave last (at `path`) may be opened for reading. A failure is
 // logged and counted (not found, locked or failed) and answers 1; success answers 0, logged

@@ -151,7 +151,7 @@ bool AcceptFile(const std::string& path, const std::string& name, const platform
 int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob& job, int accessTest, CLog* log,
          ScanRules& rules) {
   platform::WIN32_FIND_DATA data;
-  platform::FindHandle search = FindFirstFileChecked(searchPath, &data, job);
+  platform::FindHandle search = FindFirstFileChecked(searchPath, &data, job, accessTest);
   if (search == platform::INVALID_FIND_HANDLE) return 1;
   job.m_run.firstFile = 0;
   const std::string folder = WithTrailingBackslash(GetFolderPart(searchPath));

@@ -45,6 +45,10 @@ inline constexpr DWORD FIND_FIRST_EX_DOTS_UNLOOKED = 0x40000000;
 // level and flags: the subfolders are listed and looked at ahead of the walk on other cores
 // (find_read_ahead.h). The records are the same; an entry gone meanwhile may still be listed.
 inline constexpr DWORD FIND_FIRST_EX_READ_AHEAD = 0x20000000;
+// Ours too, with FIND_FIRST_EX_READ_AHEAD: the pool also asks whether each file can be read, so
+// that CanReadFoundFile need not. For walks that ask it of most files; a walk that selects a few
+// (by date, by the archive bit) would have the pool ask for every file it passes over.
+inline constexpr DWORD FIND_FIRST_EX_READABLE_AHEAD = 0x10000000;
 
 // FindFirstFile with a level and flags; FindNextFile continues with the same.
 FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, WIN32_FIND_DATA* data, DWORD flags);

@@ -21,8 +21,8 @@ struct FoundEntry {
   bool lookedAhead = false;
   bool exists = false;
   FileStatus status;
-  // For a file looked at ahead: the errno asking for read permission gave (0 readable), so the
-  // search need not ask again; kNotAsked otherwise.
+  // For a file looked at ahead with FIND_FIRST_EX_READABLE_AHEAD: the errno asking for read
+  // permission gave (0 readable), so the search need not ask again; kNotAsked otherwise.
   static constexpr int kNotAsked = -1;
   int readError = kNotAsked;
 };

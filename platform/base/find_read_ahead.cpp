@@ -222,6 +222,7 @@ bool FindReadAhead::ReadFolder(const std::string& folder, std::vector<FoundEntry
   // A subfolder is never a drive root, which alone lists no "." and "..".
   entries = ListFoundEntries(listing, true, namePattern_, level_);
   const bool dotsUnlooked = (flags_ & FIND_FIRST_EX_DOTS_UNLOOKED) != 0;
+  const bool readableAhead = (flags_ & FIND_FIRST_EX_READABLE_AHEAD) != 0;
   bool stopped = false;
   for (FoundEntry& entry : entries) {
     if (stopRequested_.load(std::memory_order_relaxed)) {
@@ -236,7 +237,7 @@ bool FindReadAhead::ReadFolder(const std::string& folder, std::vector<FoundEntry
     entry.exists = QueryFileStatusAt(folderFd, entry.name, entry.status);
     entry.subfolder = entry.exists && entry.status.IsFolder() && !entry.status.isLink && !IsDots(entry.name);
     // The effective ids, as open(2) checks them.
-    if (entry.exists && !entry.status.IsFolder())
+    if (readableAhead && entry.exists && !entry.status.IsFolder())
       entry.readError = faccessat(folderFd, entry.name.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
   }
   closedir(listing);

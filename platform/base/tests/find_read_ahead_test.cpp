@@ -132,6 +132,7 @@ TEST(FindReadAhead, WalksGiveTheSameRecordsWithAndWithoutIt) {
       {FindExInfoStandard, 0},
       {FindExInfoBasic, FIND_FIRST_EX_DOTS_UNLOOKED | FIND_FIRST_EX_NO_ARCHIVE_BIT},
       {FindExInfoBasic, FIND_FIRST_EX_DOTS_UNLOOKED},
+      {FindExInfoBasic, FIND_FIRST_EX_DOTS_UNLOOKED | FIND_FIRST_EX_NO_ARCHIVE_BIT | FIND_FIRST_EX_READABLE_AHEAD},
   };
   for (const auto& c : cases) {
     const std::string root = hgtest::MakeTempDir("readahead");
