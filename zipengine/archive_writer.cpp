@@ -45,21 +45,14 @@ bool UsesTraditionalCipher(const NewMember& member) {
          member.encryption == EncryptionMethod::kTraditional;
 }
 
-// Whether the archive form of a name (path_map.h) is the name itself: only private-use
-// characters U+F000 and above, whose UTF-8 begins with 0xEF, stand for another character.
-bool ArchiveFormIsSame(std::string_view name) { return name.find('\xEF') == std::string_view::npos; }
-
 // Fills `m`, reset, with the member record of a new member, before its data is written. Its
 // stored name and extra fields are lent from `nameBytes` and `extraBytes`, filled here.
 void Describe(const NewMember& described, std::uint16_t method, std::uint64_t size, std::uint32_t crc,
               std::string& nameBytes, std::string& extraBytes, ZipMember& m) {
   const bool folder = IsFolderName(described.name);
   // Stored with its real characters (path_map.h); the name keeps the system's form.
-  if (ArchiveFormIsSame(described.name)) {
-    nameBytes.assign(described.name);
-  } else {
-    nameBytes = platform::ToArchiveName(described.name);
-  }
+  nameBytes.clear();
+  platform::AppendArchiveName(nameBytes, described.name);
   m.storedName.Lend(nameBytes);
   if (nameBytes != described.name) m.decodedName.Set(described.name);
   m.versionMadeBy = kVersionMadeByUnix;
@@ -267,10 +260,7 @@ int ArchiveWriter::EndMember(std::uint32_t crc, std::uint64_t size) {
 }
 
 void ArchiveWriter::KeepCentralHeader(const ZipMember& member) {
-  const std::uint64_t offset = OffsetInDisk(member.localOffset);
-  const std::size_t before = centralHeaders_.size();
-  centralHeaders_.resize(before + CentralHeaderSize(member, offset));
-  WriteCentralHeader(centralHeaders_.data() + before, member, DiskOf(member.localOffset), offset);
+  AppendCentralHeader(centralHeaders_, member, DiskOf(member.localOffset), OffsetInDisk(member.localOffset));
   headerEnds_.push_back(centralHeaders_.size());
 }
 

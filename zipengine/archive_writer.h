@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/base/atomic_file.h"
-#include "platform/base/large_pages.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/central_directory.h"
 #include "zipengine/chunk_helpers.h"
@@ -119,9 +118,7 @@ class ArchiveWriter {
 
   // The central headers of the members written, end to end, and where each ends: a member's
   // place in the directory is all it keeps, a few dozen bytes, however many members there are.
-  // One block, on huge pages once large: a run of many small files otherwise faulted them in a
-  // 4 KiB page at a time.
-  std::vector<char, platform::LargeBlockAllocator<char>> centralHeaders_;
+  CentralHeaderBytes centralHeaders_;
   std::vector<std::size_t> headerEnds_;
   // The member being written between BeginMember and EndMember. Its stored name and extra
   // fields are lent from the two texts below, which keep their room from member to member.

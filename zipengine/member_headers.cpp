@@ -75,13 +75,13 @@ struct CentralZip64 {
   bool bigOffset;
 };
 
-}  // namespace
-
+// The size of the central header of `m` whose local header lies at `offset`.
 std::size_t CentralHeaderSize(const ZipMember& m, std::uint64_t offset) {
   return kCentralHeaderSize + m.storedName.size() + CentralZip64(m, offset).Size() + m.extraWithoutZip64.size() +
          m.comment.Get().size();
 }
 
+// Writes that header (CentralHeaderSize bytes) at `at`; returns what follows it.
 char* WriteCentralHeader(char* at, const ZipMember& m, std::uint32_t disk, std::uint64_t offset) {
   const CentralZip64 zip64(m, offset);
   const std::size_t zip64Size = zip64.Size();
@@ -114,7 +114,9 @@ char* WriteCentralHeader(char* at, const ZipMember& m, std::uint32_t disk, std::
   return StoreBytes(at, m.comment.Get());
 }
 
-void AppendCentralHeader(std::string& directory, const ZipMember& m, std::uint32_t disk, std::uint64_t offset) {
+}  // namespace
+
+void AppendCentralHeader(CentralHeaderBytes& directory, const ZipMember& m, std::uint32_t disk, std::uint64_t offset) {
   const std::size_t before = directory.size();
   directory.resize(before + CentralHeaderSize(m, offset));
   WriteCentralHeader(directory.data() + before, m, disk, offset);

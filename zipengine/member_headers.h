@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/base/large_pages.h"
 #include "zipengine/central_directory.h"
 
 namespace zipengine {
@@ -43,13 +45,15 @@ struct SizePatches {
   std::size_t count_ = 0;
 };
 
-// The size of the central header of `member` whose local header lies at `offset`.
-std::size_t CentralHeaderSize(const ZipMember& member, std::uint64_t offset);
-// Writes that central header (CentralHeaderSize bytes, local header at `offset` of volume
-// `disk`) at `at`; returns what follows it.
-char* WriteCentralHeader(char* at, const ZipMember& member, std::uint32_t disk, std::uint64_t offset);
-// Appends it to the directory being built: no header of its own is made and copied for each member.
-void AppendCentralHeader(std::string& directory, const ZipMember& member, std::uint32_t disk, std::uint64_t offset);
+// Central headers laid end to end as a directory is built, on huge pages once large: a run of
+// many small files otherwise faulted them in a 4 KiB page at a time.
+using CentralHeaderBytes = std::vector<char, platform::LargeBlockAllocator<char>>;
+
+// Appends the central header of `member`, whose local header lies at `offset` of volume `disk`,
+// to the directory being built, written in place: no header of its own is made and copied for
+// each member.
+void AppendCentralHeader(CentralHeaderBytes& directory, const ZipMember& member, std::uint32_t disk,
+                         std::uint64_t offset);
 
 // The extra fields that carry a member's modification time: the extended timestamp field when
 // the time fits its unsigned 32 bits (1970 to 2106), and always the NTFS field, whose three

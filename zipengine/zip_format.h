@@ -69,23 +69,6 @@ inline std::uint64_t Get64(const std::uint8_t* p) {
   return static_cast<std::uint64_t>(Get32(p)) | (static_cast<std::uint64_t>(Get32(p + 4)) << 32);
 }
 
-// Appends little-endian values to a byte string being built, each in one append: headers are
-// built for every member, and byte by byte the string's bookkeeping cost more than the bytes.
-inline void Put16(std::string& out, std::uint16_t v) {
-  const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-  out.append(bytes, sizeof bytes);
-}
-inline void Put32(std::string& out, std::uint32_t v) {
-  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-  out.append(bytes, sizeof bytes);
-}
-inline void Put64(std::string& out, std::uint64_t v) {
-  char bytes[8];
-  for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  out.append(bytes, sizeof bytes);
-}
-
 // Stores little-endian values at `at`, which has room for them, and returns what follows: a
 // record whose size is known beforehand is written in place, with no bookkeeping per field.
 inline char* Store16(char* at, std::uint16_t v) {
@@ -104,6 +87,24 @@ inline char* Store64(char* at, std::uint64_t v) {
 inline char* StoreBytes(char* at, std::string_view bytes) {
   if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
   return at + bytes.size();
+}
+
+// Appends little-endian values to a byte string being built, each in one append: headers are
+// built for every member, and byte by byte the string's bookkeeping cost more than the bytes.
+inline void Put16(std::string& out, std::uint16_t v) {
+  char bytes[2];
+  Store16(bytes, v);
+  out.append(bytes, sizeof bytes);
+}
+inline void Put32(std::string& out, std::uint32_t v) {
+  char bytes[4];
+  Store32(bytes, v);
+  out.append(bytes, sizeof bytes);
+}
+inline void Put64(std::string& out, std::uint64_t v) {
+  char bytes[8];
+  Store64(bytes, v);
+  out.append(bytes, sizeof bytes);
 }
 
 }  // namespace zipengine::format

@@ -46,17 +46,6 @@ const std::string& Loaded(std::string& text, platform::UINT id) {
   return text;
 }
 
-// Appends a stored file's name as a person reads it (platform::ToDisplayPath): a name with no
-// separator, drive colon, quote nor stand-in character (private-use, from 0xEF on in UTF-8) reads
-// as it is, and is appended without a conversion made for every file.
-void AppendDisplayName(std::string& text, std::string_view name) {
-  if (name.find_first_of("\\/:\"\xEF") == std::string_view::npos) {
-    text += name;
-  } else {
-    text += platform::ToDisplayPath(name);
-  }
-}
-
 }  // namespace
 
 int ZipMessageCallback(const char* text, std::uint32_t, void* runContext) {
@@ -102,7 +91,7 @@ int ZipItemProgress(const char* text, std::uint32_t percent, void* runContext) {
       const std::size_t slash = engineText.rfind('/');
       std::string& shown = context->itemText;
       shown.assign(Loaded(context->itemStatusPrefix, kBackupItemStatus));
-      AppendDisplayName(shown, slash == std::string_view::npos ? engineText : engineText.substr(slash + 1));
+      shown += platform::ToDisplayPath(slash == std::string_view::npos ? engineText : engineText.substr(slash + 1));
       progress->SetItemText(shown);
     }
     context->lastCode = filePercent;

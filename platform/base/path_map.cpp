@@ -89,12 +89,15 @@ void ForEachPiece(std::string_view name, Take take) {
   }
 }
 
-// A Windows-form name with the real characters its stand-ins stand for; the `archiveForm` keeps
-// the stand-in of a backslash and the escapes.
-std::string WithRealCharacters(std::string_view windowsName, bool archiveForm) {
-  if (!HoldsPrivateUseLead(windowsName)) return std::string(windowsName);
-  std::string out;
-  out.reserve(windowsName.size());
+// Appends a Windows-form name with the real characters its stand-ins stand for; the
+// `archiveForm` keeps the stand-in of a backslash and the escapes. The common name that holds no
+// stand-in is appended as it is.
+void AppendWithRealCharacters(std::string& out, std::string_view windowsName, bool archiveForm) {
+  if (!HoldsPrivateUseLead(windowsName)) {
+    out += windowsName;
+    return;
+  }
+  out.reserve(out.size() + windowsName.size());
   ForEachPiece(windowsName, [&](const NamePiece& piece) {
     if (piece.standsFor != 0 && !(archiveForm && piece.standsFor == '\\')) {
       out += piece.standsFor;
@@ -102,7 +105,6 @@ std::string WithRealCharacters(std::string_view windowsName, bool archiveForm) {
       out += archiveForm ? piece.raw : piece.literal;
     }
   });
-  return out;
 }
 
 // The names of a path; a `posix` one splits at '/' only, as a POSIX name may hold '\'.
@@ -116,15 +118,6 @@ std::vector<std::string_view> Components(std::string_view path, bool posix = fal
     start = end + 1;
   }
   return parts;
-}
-
-// Appends ToPosixName(name): in place for the common name that holds no stand-in character.
-void AppendPosixName(std::string& out, std::string_view name) {
-  if (!HoldsPrivateUseLead(name)) {
-    out += name;
-  } else {
-    out += ToPosixName(name);
-  }
 }
 
 // The part of a path below its drive or share root, resolved as Windows resolves it: "."
@@ -149,7 +142,7 @@ std::string BelowRoot(const std::string& root, std::string_view rest) {
       continue;
     }
     if (out.empty() || out.back() != '/') out += '/';
-    AppendPosixName(out, part);
+    AppendWithRealCharacters(out, part, false);
     ++kept;
   }
   if (kept > 0 && IsSeparator(rest.back())) out += '/';
@@ -279,9 +272,21 @@ std::string ToWindowsName(std::string_view posixName) {
   return out;
 }
 
-std::string ToPosixName(std::string_view windowsName) { return WithRealCharacters(windowsName, false); }
+std::string ToPosixName(std::string_view windowsName) {
+  std::string out;
+  AppendWithRealCharacters(out, windowsName, false);
+  return out;
+}
 
-std::string ToArchiveName(std::string_view windowsName) { return WithRealCharacters(windowsName, true); }
+std::string ToArchiveName(std::string_view windowsName) {
+  std::string out;
+  AppendArchiveName(out, windowsName);
+  return out;
+}
+
+void AppendArchiveName(std::string& out, std::string_view windowsName) {
+  AppendWithRealCharacters(out, windowsName, true);
+}
 
 bool ArchiveNameNeedsStandIns(std::string_view archiveName) {
   return HoldsAny(archiveName, [](unsigned char c) { return kCannotHold[c] && c != '\\'; });

@@ -50,6 +50,8 @@ std::string ToPosixName(std::string_view windowsName);
 // separator), and escaped characters, which keep their escape. ToPosixName reads it back.
 // Separators are kept as they are.
 std::string ToArchiveName(std::string_view windowsName);
+// The same appended to `out`: for names made one after another in one text.
+void AppendArchiveName(std::string& out, std::string_view windowsName);
 
 // A name as an archive holds it (either separator), in the Windows form: the reverse of
 // ToArchiveName. Names of members made by earlier versions (stand-ins for every such character)
