@@ -33,6 +33,8 @@ libdeflate_compressor* CompressorFor(int level) {
 // Buffers up to this size stay with their thread.
 constexpr std::size_t kKeptBuffer = 8 << 20;
 constexpr std::size_t kKeptSmallBuffer = 256 << 10;
+// Where an output begins after the input in the large buffer.
+constexpr std::size_t kScratchAlignment = 64;
 
 // The compressors leases gave back, by level.
 struct LeasedCompressors {
@@ -76,31 +78,55 @@ CompressorLease::~CompressorLease() {
   }
 }
 
+namespace {
+
+// A thread's kept scratch memory. Small files use buffers apart, so that the large one's pages
+// are not faulted in for a few small files. The large one lies on huge pages (a chunk read into
+// it faults in one page, not hundreds) and is shared by both uses: the packed bytes go right
+// after the data they are packed from, so a chunk and its packed bytes mostly fit in one huge
+// page, where a buffer for each use faulted in two.
+struct KeptScratch {
+  std::unique_ptr<std::uint8_t[]> small[2];
+  platform::LargePageBuffer large;
+  std::size_t inputEnd = 0;  // of the input the large buffer holds now, 0 when none
+};
+
+KeptScratch& ThreadScratch() {
+  thread_local KeptScratch kept;
+  return kept;
+}
+
+}  // namespace
+
 ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
   // Never zero-filled: every byte is written before it is read. A thread's first buffer is
   // fresh memory, and filling it with zeros cost a fifth of a small-file run's CPU time.
   // Each kept buffer is made at its largest at once, as its pages are faulted in only when first
-  // written (one grown step by step faulted its bytes in again at every step). Small files use
-  // one apart, so that the large one's pages are not faulted in for a few small files. The large
-  // one lies on huge pages: a chunk read into it faults in one page, not hundreds.
-  struct Kept {
-    std::unique_ptr<std::uint8_t[]> small;
-    platform::LargePageBuffer large;
-  };
-  thread_local Kept kept[2];
+  // written (one grown step by step faulted its bytes in again at every step).
   if (size > kKeptBuffer) {
     own_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     data_ = own_.get();
     return;
   }
-  Kept& buffer = kept[use];
+  KeptScratch& kept = ThreadScratch();
   if (size <= kKeptSmallBuffer) {
-    if (!buffer.small) buffer.small = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptSmallBuffer);
-    data_ = buffer.small.get();
+    std::unique_ptr<std::uint8_t[]>& small = kept.small[use];
+    if (!small) small = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptSmallBuffer);
+    data_ = small.get();
     return;
   }
-  if (!buffer.large) buffer.large = platform::AllocateLargePageBuffer(kKeptBuffer);
-  data_ = buffer.large.get();
+  if (!kept.large) kept.large = platform::AllocateLargePageBuffer(2 * kKeptBuffer + kScratchAlignment);
+  if (use == kInput) {
+    data_ = kept.large.get();
+    kept.inputEnd = size;
+    holdsLargeInput_ = true;
+    return;
+  }
+  data_ = kept.large.get() + ((kept.inputEnd + kScratchAlignment - 1) & ~(kScratchAlignment - 1));
+}
+
+ScratchBuffer::~ScratchBuffer() {
+  if (holdsLargeInput_) ThreadScratch().inputEnd = 0;
 }
 
 bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMember& packed) {

@@ -24,15 +24,21 @@ bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMem
 
 // Memory for one file's bytes on the calling thread: a buffer the thread keeps when the file is
 // small enough, else memory of its own. Keeping it saves faulting in fresh pages for every file.
+// At most one of each use at a time on a thread; an output made while an input is held lies
+// after it in the same kept memory.
 class ScratchBuffer {
  public:
-  enum Use { kInput, kOutput };  // one kept buffer for each
+  enum Use { kInput, kOutput };
   ScratchBuffer(Use use, std::size_t size);
+  ~ScratchBuffer();
+  ScratchBuffer(const ScratchBuffer&) = delete;
+  ScratchBuffer& operator=(const ScratchBuffer&) = delete;
   std::uint8_t* data() const { return data_; }
 
  private:
   std::unique_ptr<std::uint8_t[]> own_;
   std::uint8_t* data_ = nullptr;
+  bool holdsLargeInput_ = false;
 };
 
 // The libdeflate level for an engine level (above 9: the best).
