@@ -89,6 +89,7 @@ struct KeptScratch {
   std::unique_ptr<std::uint8_t[]> small[2];
   platform::LargePageBuffer large;
   std::size_t inputEnd = 0;  // of the input the large buffer holds now, 0 when none
+  bool outputHeld = false;
 };
 
 KeptScratch& ThreadScratch() {
@@ -98,17 +99,17 @@ KeptScratch& ThreadScratch() {
 
 }  // namespace
 
-ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
+ScratchBuffer::ScratchBuffer(Use use, std::size_t size) : use_(use) {
   // Never zero-filled: every byte is written before it is read. A thread's first buffer is
   // fresh memory, and filling it with zeros cost a fifth of a small-file run's CPU time.
   // Each kept buffer is made at its largest at once, as its pages are faulted in only when first
   // written (one grown step by step faulted its bytes in again at every step).
-  if (size > kKeptBuffer) {
+  KeptScratch& kept = ThreadScratch();
+  if (size > kKeptBuffer || (use == kInput && size > kKeptSmallBuffer && kept.outputHeld)) {
     own_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     data_ = own_.get();
     return;
   }
-  KeptScratch& kept = ThreadScratch();
   if (size <= kKeptSmallBuffer) {
     std::unique_ptr<std::uint8_t[]>& small = kept.small[use];
     if (!small) small = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptSmallBuffer);
@@ -116,17 +117,24 @@ ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
     return;
   }
   if (!kept.large) kept.large = platform::AllocateLargePageBuffer(2 * kKeptBuffer + kScratchAlignment);
+  inLargeBuffer_ = true;
   if (use == kInput) {
     data_ = kept.large.get();
     kept.inputEnd = size;
-    holdsLargeInput_ = true;
     return;
   }
   data_ = kept.large.get() + ((kept.inputEnd + kScratchAlignment - 1) & ~(kScratchAlignment - 1));
+  kept.outputHeld = true;
 }
 
 ScratchBuffer::~ScratchBuffer() {
-  if (holdsLargeInput_) ThreadScratch().inputEnd = 0;
+  if (!inLargeBuffer_) return;
+  KeptScratch& kept = ThreadScratch();
+  if (use_ == kInput) {
+    kept.inputEnd = 0;
+  } else {
+    kept.outputHeld = false;
+  }
 }
 
 bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMember& packed) {

@@ -25,7 +25,7 @@ bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMem
 // Memory for one file's bytes on the calling thread: a buffer the thread keeps when the file is
 // small enough, else memory of its own. Keeping it saves faulting in fresh pages for every file.
 // At most one of each use at a time on a thread; an output made while an input is held lies
-// after it in the same kept memory.
+// after it in the same kept memory (an input made while an output is held gets its own).
 class ScratchBuffer {
  public:
   enum Use { kInput, kOutput };
@@ -38,7 +38,8 @@ class ScratchBuffer {
  private:
   std::unique_ptr<std::uint8_t[]> own_;
   std::uint8_t* data_ = nullptr;
-  bool holdsLargeInput_ = false;
+  Use use_;
+  bool inLargeBuffer_ = false;  // the thread's kept large buffer, which it marks as held
 };
 
 // The libdeflate level for an engine level (above 9: the best).

@@ -132,8 +132,9 @@ TEST(ZipWriter, MissingSourceFileLeavesTheArchiveUntouched) {
 }
 
 // An output made while an input is held never overlaps it, whatever their sizes (each kept,
-// or of its own), so packing never writes over the data it is still reading.
-TEST(ScratchMemory, AnOutputNeverOverlapsTheInputHeld) {
+// or of its own), nor an input made while an output is held: packing never writes over the
+// data it is still reading.
+TEST(ScratchMemory, InputAndOutputHeldTogetherNeverOverlap) {
   constexpr std::size_t kKiB = 1024;
   constexpr std::size_t kMiB = kKiB * kKiB;
   const struct {
@@ -150,6 +151,12 @@ TEST(ScratchMemory, AnOutputNeverOverlapsTheInputHeld) {
     EXPECT_TRUE(output.data() >= input.data() + c.input || output.data() + c.output <= input.data());
     EXPECT_TRUE(std::all_of(input.data(), input.data() + c.input, [](std::uint8_t b) { return b == 0x5A; }));
   }
+  // The other way round: an input made while an output is held.
+  const ScratchBuffer output(ScratchBuffer::kOutput, 3 * kMiB);
+  std::memset(output.data(), 0xA5, 3 * kMiB);
+  const ScratchBuffer input(ScratchBuffer::kInput, 2 * kMiB);
+  std::memset(input.data(), 0x5A, 2 * kMiB);
+  EXPECT_TRUE(std::all_of(output.data(), output.data() + 3 * kMiB, [](std::uint8_t b) { return b == 0xA5; }));
 }
 
 TEST(MemoryStreams, PackAndUnpackRoundTripAndRespectCapacity) {
