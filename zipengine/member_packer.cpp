@@ -22,13 +22,6 @@ struct CompressorFree {
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
 constexpr int kLevels = 13;
 
-// One compressor per thread and level: allocating one costs more than packing a small file.
-libdeflate_compressor* CompressorFor(int level) {
-  thread_local Compressor kept[kLevels];
-  auto& slot = kept[level];
-  if (!slot) slot.reset(libdeflate_alloc_compressor(level));
-  return slot.get();
-}
 
 // Buffers up to this size stay with their thread.
 constexpr std::size_t kKeptBuffer = 8 << 20;
@@ -142,7 +135,10 @@ bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMem
   packed.crc = libdeflate_crc32(0, data, size);
   packed.method = format::kMethodStored;
   if (level > 0 && size > 0 && !LooksIncompressible(data, size)) {
-    libdeflate_compressor* c = CompressorFor(LibdeflateLevel(level));
+    // Leased, as chunks' compressors are: a thread that packs both files and chunks uses one
+    // compressor, not one for each, whose tables it would fault in twice.
+    const CompressorLease lease(LibdeflateLevel(level));
+    libdeflate_compressor* c = lease.get();
     if (c == nullptr) return false;
     // Output that would not be smaller is of no use: the bound is the input size.
     const ScratchBuffer out(ScratchBuffer::kOutput, size - 1);

@@ -45,9 +45,9 @@ class ScratchBuffer {
 // The libdeflate level for an engine level (above 9: the best).
 int LibdeflateLevel(int level);
 
-// A compressor for threads that live for one archive only (chunk_helpers.h): taken from those
-// earlier archives gave back, so that no archive allocates its compressors afresh and faults
-// their tables in again. get() is null when none could be made.
+// A compressor for packing threads, which live for one archive only (chunk_helpers.h,
+// parallel_packer.h): taken from those given back before, so that no archive allocates its
+// compressors afresh and faults their tables in again. get() is null when none could be made.
 class CompressorLease {
  public:
   explicit CompressorLease(int libdeflateLevel);
