@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/base/large_pages.h"
@@ -22,12 +23,25 @@ struct CompressorFree {
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
 constexpr int kLevels = 13;
 
-
 // Buffers up to this size stay with their thread.
 constexpr std::size_t kKeptBuffer = 8 << 20;
 constexpr std::size_t kKeptSmallBuffer = 256 << 10;
 // Where an output begins after the input in the large buffer.
 constexpr std::size_t kScratchAlignment = 64;
+
+// A compressor taken from those given back, or made; given back when the lease ends.
+class CompressorLease {
+ public:
+  explicit CompressorLease(int libdeflateLevel);
+  ~CompressorLease();
+  CompressorLease(const CompressorLease&) = delete;
+  CompressorLease& operator=(const CompressorLease&) = delete;
+  libdeflate_compressor* get() const { return compressor_; }
+
+ private:
+  int level_;
+  libdeflate_compressor* compressor_;
+};
 
 // The compressors leases gave back, by level.
 struct LeasedCompressors {
@@ -39,10 +53,6 @@ LeasedCompressors& Leased() {
   static LeasedCompressors leased;
   return leased;
 }
-
-}  // namespace
-
-int LibdeflateLevel(int level) { return level > 9 ? 12 : std::clamp(level, 1, 9); }
 
 CompressorLease::CompressorLease(int libdeflateLevel)
     : level_(std::clamp(libdeflateLevel, 0, kLevels - 1)), compressor_(nullptr) {
@@ -69,6 +79,17 @@ CompressorLease::~CompressorLease() {
   } catch (const std::bad_alloc&) {
     // Not kept: freed here.
   }
+}
+
+}  // namespace
+
+int LibdeflateLevel(int level) { return level > 9 ? 12 : std::clamp(level, 1, 9); }
+
+libdeflate_compressor* ThreadCompressor(int libdeflateLevel) {
+  thread_local std::optional<CompressorLease> held[kLevels];
+  std::optional<CompressorLease>& lease = held[std::clamp(libdeflateLevel, 0, kLevels - 1)];
+  if (!lease || lease->get() == nullptr) lease.emplace(libdeflateLevel);
+  return lease->get();
 }
 
 namespace {
@@ -135,10 +156,7 @@ bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMem
   packed.crc = libdeflate_crc32(0, data, size);
   packed.method = format::kMethodStored;
   if (level > 0 && size > 0 && !LooksIncompressible(data, size)) {
-    // Leased, as chunks' compressors are: a thread that packs both files and chunks uses one
-    // compressor, not one for each, whose tables it would fault in twice.
-    const CompressorLease lease(LibdeflateLevel(level));
-    libdeflate_compressor* c = lease.get();
+    libdeflate_compressor* c = ThreadCompressor(LibdeflateLevel(level));
     if (c == nullptr) return false;
     // Output that would not be smaller is of no use: the bound is the input size.
     const ScratchBuffer out(ScratchBuffer::kOutput, size - 1);

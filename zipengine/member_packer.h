@@ -45,20 +45,11 @@ class ScratchBuffer {
 // The libdeflate level for an engine level (above 9: the best).
 int LibdeflateLevel(int level);
 
-// A compressor for packing threads, which live for one archive only (chunk_helpers.h,
-// parallel_packer.h): taken from those given back before, so that no archive allocates its
-// compressors afresh and faults their tables in again. get() is null when none could be made.
-class CompressorLease {
- public:
-  explicit CompressorLease(int libdeflateLevel);
-  ~CompressorLease();
-  CompressorLease(const CompressorLease&) = delete;
-  CompressorLease& operator=(const CompressorLease&) = delete;
-  libdeflate_compressor* get() const { return compressor_; }
-
- private:
-  int level_;
-  libdeflate_compressor* compressor_;
-};
+// The calling thread's compressor for a libdeflate level, null when none could be made. Packing
+// threads live for one archive only (chunk_helpers.h, parallel_packer.h): a thread takes one
+// that threads before it gave back when it first needs it, and gives it back when it ends, so that
+// no archive allocates its compressors afresh and faults their tables in again, and the files and
+// chunks a thread packs share one, taken without a lock each time.
+libdeflate_compressor* ThreadCompressor(int libdeflateLevel);
 
 }  // namespace zipengine
