@@ -1,6 +1,6 @@
 #include "common/ini_file.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "common/files_block.h"
 #include "common/stored_file_writer.h"
@@ -117,21 +117,31 @@ BOOL CIniFile::SaveProfile() {
 platform::HGLOBAL CIniFile::SaveToMemory(DWORD& length) {
   length = 0;
   if (m_path.empty()) return nullptr;
-  std::string bytes;
+  // Written straight into the block, measured first: a run's list holds an entry for every file,
+  // and building it in a growing string first faulted in fresh memory about three times its size.
+  std::size_t size = 0;
   for (const Section& section : m_sections) {
-    for (std::size_t i = 0; i < section.keys.size(); ++i)
-      bytes += section.keys[i] + '|' + section.values[i] + '\0';
-    bytes += '\0';
+    for (std::size_t i = 0; i < section.keys.size(); ++i) size += section.keys[i].size() + section.values[i].size() + 2;
+    ++size;
   }
-  const platform::HGLOBAL block = platform::GlobalAlloc(platform::GMEM_MOVEABLE, bytes.size());
-  void* memory = block ? platform::GlobalLock(block) : nullptr;
+  const platform::HGLOBAL block = platform::GlobalAlloc(platform::GMEM_MOVEABLE, size);
+  auto* memory = static_cast<char*>(block ? platform::GlobalLock(block) : nullptr);
   if (!memory) {
     platform::GlobalFree(block);
     return nullptr;
   }
-  std::memcpy(memory, bytes.data(), bytes.size());
+  char* out = memory;
+  for (const Section& section : m_sections) {
+    for (std::size_t i = 0; i < section.keys.size(); ++i) {
+      out = std::copy(section.keys[i].begin(), section.keys[i].end(), out);
+      *out++ = '|';
+      out = std::copy(section.values[i].begin(), section.values[i].end(), out);
+      *out++ = '\0';
+    }
+    *out++ = '\0';
+  }
   platform::GlobalUnlock(block);
-  length = static_cast<DWORD>(bytes.size());
+  length = static_cast<DWORD>(size);
   m_modified = FALSE;
   return block;
 }

@@ -94,6 +94,8 @@ bool ArchiveWriter::OpenFile(const std::string& posixTarget, bool movedLater) {
   toMemory_ = false;
   target_ = posixTarget;
   file_ = OpenArchiveOutput(posixTarget, movedLater);
+  // At its full size at once: grown step by step, each larger copy was faulted in afresh.
+  if (file_ != nullptr) pending_.reserve(kPendingLimit);
   return file_ != nullptr;
 }
 

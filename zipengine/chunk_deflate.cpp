@@ -114,8 +114,7 @@ void StoreInBlocks(const std::uint8_t* data, std::size_t length, bool last, Pack
 // libdeflate packs several times as fast as zlib at the same level, but takes no dictionary: its
 // chunks start without the data before them, which costs little in a chunk of a MiB.
 bool PackWithLibdeflate(const std::uint8_t* data, std::size_t length, bool last, int level, PackedChunk& chunk) {
-  const CompressorLease lease(LibdeflateLevel(level));
-  libdeflate_compressor* compressor = lease.get();
+  libdeflate_compressor* compressor = ThreadCompressor(LibdeflateLevel(level));
   if (compressor == nullptr) return false;
   const std::size_t bound = libdeflate_deflate_compress_bound(compressor, length);
   const ScratchBuffer out(ScratchBuffer::kOutput, bound);

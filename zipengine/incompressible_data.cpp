@@ -21,13 +21,13 @@ constexpr int kFastestLevel = 1;
 
 bool LooksIncompressible(const std::uint8_t* data, std::size_t size) {
   if (size < kLookedAtFrom) return false;
-  const CompressorLease lease(kFastestLevel);
-  if (lease.get() == nullptr) return false;
+  libdeflate_compressor* compressor = ThreadCompressor(kFastestLevel);
+  if (compressor == nullptr) return false;
   const auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(kPackedRoom);
   for (std::size_t i = 0; i < kSamples; ++i) {
     const std::size_t offset = (size - kSampleSize) / (kSamples - 1) * i;
     // libdeflate gives up (0) when a sample does not fit the room.
-    if (libdeflate_deflate_compress(lease.get(), data + offset, kSampleSize, packed.get(), kPackedRoom) != 0) {
+    if (libdeflate_deflate_compress(compressor, data + offset, kSampleSize, packed.get(), kPackedRoom) != 0) {
       return false;
     }
   }

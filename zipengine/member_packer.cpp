@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/base/large_pages.h"
@@ -22,17 +23,25 @@ struct CompressorFree {
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
 constexpr int kLevels = 13;
 
-// One compressor per thread and level: allocating one costs more than packing a small file.
-libdeflate_compressor* CompressorFor(int level) {
-  thread_local Compressor kept[kLevels];
-  auto& slot = kept[level];
-  if (!slot) slot.reset(libdeflate_alloc_compressor(level));
-  return slot.get();
-}
-
 // Buffers up to this size stay with their thread.
 constexpr std::size_t kKeptBuffer = 8 << 20;
 constexpr std::size_t kKeptSmallBuffer = 256 << 10;
+// Where an output begins after the input in the large buffer.
+constexpr std::size_t kScratchAlignment = 64;
+
+// A compressor taken from those given back, or made; given back when the lease ends.
+class CompressorLease {
+ public:
+  explicit CompressorLease(int libdeflateLevel);
+  ~CompressorLease();
+  CompressorLease(const CompressorLease&) = delete;
+  CompressorLease& operator=(const CompressorLease&) = delete;
+  libdeflate_compressor* get() const { return compressor_; }
+
+ private:
+  int level_;
+  libdeflate_compressor* compressor_;
+};
 
 // The compressors leases gave back, by level.
 struct LeasedCompressors {
@@ -44,10 +53,6 @@ LeasedCompressors& Leased() {
   static LeasedCompressors leased;
   return leased;
 }
-
-}  // namespace
-
-int LibdeflateLevel(int level) { return level > 9 ? 12 : std::clamp(level, 1, 9); }
 
 CompressorLease::CompressorLease(int libdeflateLevel)
     : level_(std::clamp(libdeflateLevel, 0, kLevels - 1)), compressor_(nullptr) {
@@ -76,31 +81,74 @@ CompressorLease::~CompressorLease() {
   }
 }
 
-ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
+}  // namespace
+
+int LibdeflateLevel(int level) { return level > 9 ? 12 : std::clamp(level, 1, 9); }
+
+libdeflate_compressor* ThreadCompressor(int libdeflateLevel) {
+  thread_local std::optional<CompressorLease> held[kLevels];
+  std::optional<CompressorLease>& lease = held[std::clamp(libdeflateLevel, 0, kLevels - 1)];
+  if (!lease || lease->get() == nullptr) lease.emplace(libdeflateLevel);
+  return lease->get();
+}
+
+namespace {
+
+// A thread's kept scratch memory. Small files use buffers apart, so that the large one's pages
+// are not faulted in for a few small files. The large one lies on huge pages (a chunk read into
+// it faults in one page, not hundreds) and is shared by both uses: the packed bytes go right
+// after the data they are packed from, so a chunk and its packed bytes mostly fit in one huge
+// page, where a buffer for each use faulted in two.
+struct KeptScratch {
+  std::unique_ptr<std::uint8_t[]> small[2];
+  platform::LargePageBuffer large;
+  std::size_t inputEnd = 0;  // of the input the large buffer holds now, 0 when none
+  bool outputHeld = false;
+};
+
+KeptScratch& ThreadScratch() {
+  thread_local KeptScratch kept;
+  return kept;
+}
+
+}  // namespace
+
+ScratchBuffer::ScratchBuffer(Use use, std::size_t size) : use_(use) {
   // Never zero-filled: every byte is written before it is read. A thread's first buffer is
   // fresh memory, and filling it with zeros cost a fifth of a small-file run's CPU time.
   // Each kept buffer is made at its largest at once, as its pages are faulted in only when first
-  // written (one grown step by step faulted its bytes in again at every step). Small files use
-  // one apart, so that the large one's pages are not faulted in for a few small files. The large
-  // one lies on huge pages: a chunk read into it faults in one page, not hundreds.
-  struct Kept {
-    std::unique_ptr<std::uint8_t[]> small;
-    platform::LargePageBuffer large;
-  };
-  thread_local Kept kept[2];
-  if (size > kKeptBuffer) {
+  // written (one grown step by step faulted its bytes in again at every step).
+  KeptScratch& kept = ThreadScratch();
+  if (size > kKeptBuffer || (use == kInput && size > kKeptSmallBuffer && kept.outputHeld)) {
     own_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     data_ = own_.get();
     return;
   }
-  Kept& buffer = kept[use];
   if (size <= kKeptSmallBuffer) {
-    if (!buffer.small) buffer.small = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptSmallBuffer);
-    data_ = buffer.small.get();
+    std::unique_ptr<std::uint8_t[]>& small = kept.small[use];
+    if (!small) small = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptSmallBuffer);
+    data_ = small.get();
     return;
   }
-  if (!buffer.large) buffer.large = platform::AllocateLargePageBuffer(kKeptBuffer);
-  data_ = buffer.large.get();
+  if (!kept.large) kept.large = platform::AllocateLargePageBuffer(2 * kKeptBuffer + kScratchAlignment);
+  inLargeBuffer_ = true;
+  if (use == kInput) {
+    data_ = kept.large.get();
+    kept.inputEnd = size;
+    return;
+  }
+  data_ = kept.large.get() + ((kept.inputEnd + kScratchAlignment - 1) & ~(kScratchAlignment - 1));
+  kept.outputHeld = true;
+}
+
+ScratchBuffer::~ScratchBuffer() {
+  if (!inLargeBuffer_) return;
+  KeptScratch& kept = ThreadScratch();
+  if (use_ == kInput) {
+    kept.inputEnd = 0;
+  } else {
+    kept.outputHeld = false;
+  }
 }
 
 bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMember& packed) {
@@ -108,7 +156,7 @@ bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMem
   packed.crc = libdeflate_crc32(0, data, size);
   packed.method = format::kMethodStored;
   if (level > 0 && size > 0 && !LooksIncompressible(data, size)) {
-    libdeflate_compressor* c = CompressorFor(LibdeflateLevel(level));
+    libdeflate_compressor* c = ThreadCompressor(LibdeflateLevel(level));
     if (c == nullptr) return false;
     // Output that would not be smaller is of no use: the bound is the input size.
     const ScratchBuffer out(ScratchBuffer::kOutput, size - 1);

@@ -24,34 +24,32 @@ bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMem
 
 // Memory for one file's bytes on the calling thread: a buffer the thread keeps when the file is
 // small enough, else memory of its own. Keeping it saves faulting in fresh pages for every file.
+// At most one of each use at a time on a thread; an output made while an input is held lies
+// after it in the same kept memory (an input made while an output is held gets its own).
 class ScratchBuffer {
  public:
-  enum Use { kInput, kOutput };  // one kept buffer for each
+  enum Use { kInput, kOutput };
   ScratchBuffer(Use use, std::size_t size);
+  ~ScratchBuffer();
+  ScratchBuffer(const ScratchBuffer&) = delete;
+  ScratchBuffer& operator=(const ScratchBuffer&) = delete;
   std::uint8_t* data() const { return data_; }
 
  private:
   std::unique_ptr<std::uint8_t[]> own_;
   std::uint8_t* data_ = nullptr;
+  Use use_;
+  bool inLargeBuffer_ = false;  // the thread's kept large buffer, which it marks as held
 };
 
 // The libdeflate level for an engine level (above 9: the best).
 int LibdeflateLevel(int level);
 
-// A compressor for threads that live for one archive only (chunk_helpers.h): taken from those
-// earlier archives gave back, so that no archive allocates its compressors afresh and faults
-// their tables in again. get() is null when none could be made.
-class CompressorLease {
- public:
-  explicit CompressorLease(int libdeflateLevel);
-  ~CompressorLease();
-  CompressorLease(const CompressorLease&) = delete;
-  CompressorLease& operator=(const CompressorLease&) = delete;
-  libdeflate_compressor* get() const { return compressor_; }
-
- private:
-  int level_;
-  libdeflate_compressor* compressor_;
-};
+// The calling thread's compressor for a libdeflate level, null when none could be made. Packing
+// threads live for one archive only (chunk_helpers.h, parallel_packer.h): a thread takes one
+// that threads before it gave back when it first needs it, and gives it back when it ends, so that
+// no archive allocates its compressors afresh and faults their tables in again, and the files and
+// chunks a thread packs share one, taken without a lock each time.
+libdeflate_compressor* ThreadCompressor(int libdeflateLevel);
 
 }  // namespace zipengine

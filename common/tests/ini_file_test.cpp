@@ -196,13 +196,14 @@ TEST(IniFile, SaveToMemoryAndBack) {
   CIniFile list(platform::TRUE);
   list.AddValue("Files", "x", "1");
   list.AddValue("Files", "y", "2");
+  list.AddValue("Other", "long\\name", "");
   platform::DWORD length = 0;
   EXPECT_EQ(list.SaveToMemory(length), nullptr);  // no path, no block
   list.SetPath(hgtest::MakeTempDir("mem") + "/unused.lst");
   const platform::HGLOBAL block = list.SaveToMemory(length);
   ASSERT_NE(block, nullptr);
-  EXPECT_EQ(length, 9u);
-  EXPECT_EQ(BlockText(block, length), "x|1\0y|2\0\0"s);
+  EXPECT_EQ(length, 21u);
+  EXPECT_EQ(BlockText(block, length), "x|1\0y|2\0\0long\\name|\0\0"s);
   EXPECT_FALSE(list.IsModified());
 
   CIniFile loaded(platform::TRUE);

@@ -131,6 +131,34 @@ TEST(ZipWriter, MissingSourceFileLeavesTheArchiveUntouched) {
   EXPECT_EQ(Shell("ls -A " + Quote(root) + " | grep -v '^set.zip$' | grep -q ."), 1);  // no temp left
 }
 
+// An output made while an input is held never overlaps it, whatever their sizes (each kept,
+// or of its own), nor an input made while an output is held: packing never writes over the
+// data it is still reading.
+TEST(ScratchMemory, InputAndOutputHeldTogetherNeverOverlap) {
+  constexpr std::size_t kKiB = 1024;
+  constexpr std::size_t kMiB = kKiB * kKiB;
+  const struct {
+    std::size_t input, output;
+  } cases[] = {{100 * kKiB, 100 * kKiB}, {100 * kKiB, 3 * kMiB}, {3 * kMiB, 100 * kKiB},
+               {1 * kMiB + 32 * kKiB, 1 * kMiB + 17 * kKiB}, {8 * kMiB, 8 * kMiB}, {9 * kMiB, 3 * kMiB},
+               {3 * kMiB, 9 * kMiB}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.input << " then " << c.output);
+    const ScratchBuffer input(ScratchBuffer::kInput, c.input);
+    std::memset(input.data(), 0x5A, c.input);
+    const ScratchBuffer output(ScratchBuffer::kOutput, c.output);
+    std::memset(output.data(), 0xA5, c.output);
+    EXPECT_TRUE(output.data() >= input.data() + c.input || output.data() + c.output <= input.data());
+    EXPECT_TRUE(std::all_of(input.data(), input.data() + c.input, [](std::uint8_t b) { return b == 0x5A; }));
+  }
+  // The other way round: an input made while an output is held.
+  const ScratchBuffer output(ScratchBuffer::kOutput, 3 * kMiB);
+  std::memset(output.data(), 0xA5, 3 * kMiB);
+  const ScratchBuffer input(ScratchBuffer::kInput, 2 * kMiB);
+  std::memset(input.data(), 0x5A, 2 * kMiB);
+  EXPECT_TRUE(std::all_of(output.data(), output.data() + 3 * kMiB, [](std::uint8_t b) { return b == 0xA5; }));
+}
+
 TEST(MemoryStreams, PackAndUnpackRoundTripAndRespectCapacity) {
   std::string block;
   for (int i = 0; i < 50; ++i) block += std::string(2150, static_cast<char>('a' + i % 26));
