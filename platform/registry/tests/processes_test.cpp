@@ -126,6 +126,8 @@ TEST(RegistryProcesses, ADamagedHiveIsSetAsideOnceByProcessesStartingTogether) {
   EXPECT_FALSE(std::filesystem::exists(hivePath + ".bad2"));
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, "Software\\Damaged", "Kept"), "yes");
   EXPECT_EQ(hgtest::ReadFile(hivePath).find("junk"), std::string::npos);
+  // The set-aside copy is this test's own: the tests after it in the process start without one.
+  std::filesystem::remove(hivePath + ".bad");
 }
 
 TEST(RegistryProcesses, AWriterKilledBeforeItsRenameLeavesTheOldHive) {
