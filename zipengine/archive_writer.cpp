@@ -94,7 +94,11 @@ bool ArchiveWriter::OpenFile(const std::string& posixTarget, bool movedLater) {
   toMemory_ = false;
   target_ = posixTarget;
   file_ = OpenArchiveOutput(posixTarget, movedLater);
-  return file_ != nullptr;
+  if (!file_) return false;
+  // Its whole room at once: grown by doubling, every step copied what it held and gave its pages
+  // back, a fault per page and a flush of every core's page table cache for each.
+  pending_.reserve(kPendingLimit);
+  return true;
 }
 
 bool ArchiveWriter::OpenSplit(const std::string& posixTarget, std::uint64_t volumeSize, VolumeNamer nameOf) {
