@@ -49,9 +49,11 @@ std::string GetFileNamePart(std::string_view path) { return std::string(FindFile
 
 std::string_view FindFileNamePart(std::string_view path) { return path.substr(NameStart(path)); }
 
-std::string GetFolderPart(std::string_view path) {
+std::string GetFolderPart(std::string_view path) { return std::string(FindFolderPart(path)); }
+
+std::string_view FindFolderPart(std::string_view path) {
   const std::size_t separator = path.rfind('\\');
-  return separator == std::string_view::npos ? std::string() : std::string(path.substr(0, separator));
+  return separator == std::string_view::npos ? std::string_view() : path.substr(0, separator);
 }
 
 std::string GetFileExtensionPart(std::string_view path) {

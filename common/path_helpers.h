@@ -23,6 +23,8 @@ std::string GetFileNamePart(std::string_view path);
 std::string_view FindFileNamePart(std::string_view path);
 // The text before the last "\"; empty when there is none.
 std::string GetFolderPart(std::string_view path);
+// Same as GetFolderPart, as a view into the caller's text.
+std::string_view FindFolderPart(std::string_view path);
 // The text after the last "." (the whole text when there is no dot); empty when the dot is the
 // first character or when the result holds a "\".
 std::string GetFileExtensionPart(std::string_view path);

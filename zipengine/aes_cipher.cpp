@@ -59,6 +59,12 @@ const EVP_CIPHER* AesEcb(std::size_t keySize) {
 
 std::size_t AesSaltSize(std::uint8_t strength) { return KeySize(strength) / 2; }
 
+void PrepareCiphers() {
+  if (!platform::CryptoLibraryLoaded()) return;
+  HmacAlgorithm();
+  AesEcb(32);
+}
+
 struct AesCipher::Impl {
   EVP_CIPHER_CTX* cipher = nullptr;
   EVP_MAC_CTX* macContext = nullptr;

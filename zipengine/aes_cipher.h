@@ -36,6 +36,10 @@ class AesCipher {
   std::uint8_t verifier_[kAesVerifierSize] = {};
 };
 
+// Loads the crypto library and fetches the algorithms of protected members, which the first
+// protected file read would otherwise wait for; a thread of its own may call it beside that read.
+void PrepareCiphers();
+
 // Fills `out` with random bytes for salts; false when the generator fails.
 bool RandomBytes(std::uint8_t* out, std::size_t size);
 

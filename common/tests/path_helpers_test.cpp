@@ -47,6 +47,7 @@ TEST(PathHelpers, Parts) {
     EXPECT_EQ(GetFileNamePart(c.path), c.name) << c.path;
     EXPECT_EQ(FindFileNamePart(c.path), c.name) << c.path;
     EXPECT_EQ(GetFolderPart(c.path), c.folder) << c.path;
+    EXPECT_EQ(FindFolderPart(c.path), c.folder) << c.path;
     EXPECT_EQ(GetFileExtensionPart(c.path), c.fileExtension) << c.path;
     EXPECT_EQ(GetExtensionPart(c.path), c.extension) << c.path;
   }

@@ -16,6 +16,13 @@ std::string NameWithoutExtension(std::string_view name) {
   return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
 }
 
+// Whether `folder`, a path's folder part (FindFolderPart), is `withBackslash`, a folder that ends
+// with '\'; compared in place, as it is asked for every file a scan meets.
+bool SameFolder(std::string_view folder, std::string_view withBackslash) {
+  if (folder.empty() || folder.back() != '\\') withBackslash.remove_suffix(1);
+  return EqualsIgnoringCase(folder, withBackslash);
+}
+
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
   for (const char c : text)
@@ -52,7 +59,7 @@ void RunOwnFiles::Add(std::string_view path, bool versions) {
 }
 
 bool RunOwnFiles::Holds(std::string_view path) const {
-  const std::string folder = WithTrailingBackslash(GetFolderPart(path));
+  const std::string_view folder = FindFolderPart(path);
   const std::string_view name = FindFileNamePart(path);
   // The atomic writers' temporaries: "." + the file's name + ".hgzip-..." or ".hgtmp-...".
   std::string_view temporaryOf;
@@ -60,7 +67,7 @@ bool RunOwnFiles::Holds(std::string_view path) const {
     temporaryOf = name.substr(1, mark - 1);
   }
   for (const Family& family : families_) {
-    if (!EqualsIgnoringCase(folder, family.folder)) continue;
+    if (!SameFolder(folder, family.folder)) continue;
     if (family.name.empty()) return true;
     for (const std::string_view candidate : {name, temporaryOf}) {
       if (candidate.empty()) continue;

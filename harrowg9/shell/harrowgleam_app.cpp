@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/file_types.h"
@@ -49,6 +50,7 @@
 #include "platform/process/user_info.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
+#include "zipengine/aes_cipher.h"
 
 namespace harrowg9 {
 namespace {
@@ -112,6 +114,12 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   if (!environment.display && !commandLine.hasCommandText && !commandLine.serviceChild) {
     std::fputs("no display: start with a command text such as /B <task script>\n", stderr);
     return Fail(kExitBadCommandLine);
+  }
+  // Every task file the start reads is protected; without a thread to spare, the first read loads
+  // the crypto library itself.
+  try {
+    cipherPreparation_ = std::jthread(zipengine::PrepareCiphers);
+  } catch (const std::system_error&) {
   }
   ProgramFolder = environment.programFolder;
   ProgramFileName = environment.programFileName;

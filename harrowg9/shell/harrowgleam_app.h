@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "harrowg9/shell/frame_window.h"
@@ -98,6 +99,8 @@ class HarrowgleamApp {
   std::atomic<int> activeRestoreCount_{0};
   std::atomic<int> activeBackupCount_{0};
   int exitCode_ = 0;
+  // Loads the crypto library while the start reads its settings (InitInstance).
+  std::jthread cipherPreparation_;
 };
 
 }  // namespace harrowg9

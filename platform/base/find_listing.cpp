@@ -42,11 +42,11 @@ std::vector<FoundEntry> ListFoundEntries(DIR* listing, bool withDots, std::strin
     if (name != "." && name != "..") found.push_back({ToWindowsName(name), std::string(name), item->d_type == DT_DIR});
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return NameBefore(a.windowsName, b.windowsName); });
+  // The sorted names move on into the entries; short names are made only at the level that shows them.
   std::vector<std::string> names;
   names.reserve(found.size());
-  for (const Found& item : found) names.push_back(item.windowsName);
-  const std::vector<std::string> shortNames =
-      level == FindExInfoBasic ? std::vector<std::string>(names.size()) : AssignShortNames(names);
+  for (Found& item : found) names.push_back(std::move(item.windowsName));
+  std::vector<std::string> shortNames = level == FindExInfoBasic ? std::vector<std::string>() : AssignShortNames(names);
 
   std::vector<FoundEntry> entries;
   entries.reserve(found.size() + 2);
@@ -63,7 +63,7 @@ std::vector<FoundEntry> ListFoundEntries(DIR* listing, bool withDots, std::strin
     FoundEntry& entry = entries.emplace_back();
     entry.name = std::move(found[i].posixName);
     entry.windowsName = std::move(names[i]);
-    entry.shortName = shortNames[i];
+    if (!shortNames.empty()) entry.shortName = std::move(shortNames[i]);
     entry.subfolder = found[i].subfolder;
   }
   return entries;
