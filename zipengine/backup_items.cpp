@@ -47,8 +47,7 @@ std::size_t StoredNameStart(std::string_view path) {
 std::string_view KeepStoredName(std::string_view path, std::string_view suffix, BackupItemList& items) {
   const std::string_view name = path.substr(StoredNameStart(path));
   char* bytes = items.Room(name.size() + suffix.size());
-  for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = name[i] == '\\' ? '/' : name[i];
-  std::memcpy(bytes + name.size(), suffix.data(), suffix.size());
+  std::memcpy(std::replace_copy(name.begin(), name.end(), bytes, '\\', '/'), suffix.data(), suffix.size());
   return {bytes, name.size() + suffix.size()};
 }
 
@@ -153,9 +152,7 @@ void ExpandPattern(const std::string& pattern, const ItemListRules& rules, const
 
 std::string ProposedStoredName(std::string_view windowsPath) {
   std::string name(windowsPath.substr(StoredNameStart(windowsPath)));
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
+  std::replace(name.begin(), name.end(), '\\', '/');
   return name;
 }
 

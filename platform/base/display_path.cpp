@@ -50,9 +50,9 @@ std::string ToDisplayPath(std::string_view path) {
   // A quoted path (an entry of a pattern list) is shown quoted, its inside converted.
   if (IsQuoted(path)) return '"' + ToDisplayPath(path.substr(1, path.size() - 2)) + '"';
   if (path.empty() || IsDriveRelative(path)) return std::string(path);
-  // A lone name without a stand-in character (private-use, from 0xEF on in UTF-8) reads as it
-  // is: progress shows one for every file.
-  if (path.find_first_of("\\/:\xEF") == std::string_view::npos) return std::string(path);
+  // A lone name is shown in its POSIX form without the path's mapping: progress shows one for
+  // every file.
+  if (path.find_first_of("\\/:") == std::string_view::npos) return ToPosixName(path);
   const LastErrorKept kept;
   std::string posix = ToPosixPath(path);
   return posix.empty() ? std::string(path) : posix;

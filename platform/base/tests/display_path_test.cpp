@@ -45,6 +45,9 @@ TEST_F(DisplayPathTest, HeldPathsAreShownInPosixForm) {
       {"<DOCUMENTS>\\*.*", "<DOCUMENTS>/*.*"},
       // A name the Windows form holds with a stand-in shows its own character.
       {"C:\\a\\back\uF05Cslash.txt", "/a/back\\slash.txt"},
+      // A lone name, as progress shows one for every file.
+      {"plain name.txt", "plain name.txt"},
+      {"back\uF05Cslash.txt", "back\\slash.txt"},
       // No folder stands behind these now: shown as held rather than as nothing.
       {"G:\\x.zip", "G:\\x.zip"},
       {"Q:\\x.zip", "Q:\\x.zip"},
