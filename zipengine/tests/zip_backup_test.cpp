@@ -1165,6 +1165,75 @@ TEST(ParallelPacking, FilesThatPackWellArePackedAheadBeyondTheirDataSize) {
   SetChunkReadHookForTests({});
 }
 
+// A writer may look at the jobs and take their results while a scan still adds them: each job,
+// whole or chunked, gives what packing its file afresh gives, and the list ends where it was closed.
+TEST(ParallelPacking, ResultsTakenWhileJobsAreStillAddedEqualFreshOnes) {
+  const std::string root = hgtest::MakeTempDir("taken-while-added");
+  std::string text;
+  for (unsigned i = 0; text.size() < kChunkedFrom + kDeflateChunkSize; ++i) {
+    text += "line " + std::to_string(i * 7919u % 104729) + "\n";
+  }
+  const std::vector<std::string> contents = {text.substr(0, 300), text.substr(11, 2900), "", text};
+  std::vector<std::vector<std::vector<std::uint8_t>>> fresh;  // a file's packed bytes, task by task
+  for (std::size_t f = 0; f < contents.size(); ++f) {
+    const std::string path = root + "/f" + std::to_string(f);
+    hgtest::WriteFile(path, contents[f]);
+    std::vector<std::vector<std::uint8_t>>& tasks = fresh.emplace_back();
+    if (contents[f].size() > kChunkedFrom) {
+      int error = 0;
+      const auto file = FileSource::Open(path, error);
+      ASSERT_TRUE(file);
+      for (std::uint64_t chunk = 0; chunk < ChunkCount(contents[f].size()); ++chunk) {
+        PackedChunk packed;
+        ASSERT_TRUE(PackChunk(*file, contents[f].size(), chunk, 6, packed));
+        tasks.push_back(packed.bytes);
+      }
+    } else {
+      const auto* data = reinterpret_cast<const std::uint8_t*>(contents[f].data());
+      PackedMember packed;
+      ASSERT_TRUE(PackMember(6, data, contents[f].size(), packed));
+      tasks.push_back(packed.bytes);
+    }
+  }
+  // Enough jobs that the lists grow many times over while the writer reads them; the large file
+  // now and then.
+  constexpr std::size_t kJobs = 6000;
+  const auto fileOf = [&](std::size_t job) { return job % 1000 == 999 ? contents.size() - 1 : job % 3; };
+  ParallelPacker packer(6, 3);
+  // Joined however the writer's checks end.
+  std::jthread scan([&] {
+    std::vector<PackJob> batch;
+    for (std::size_t job = 0; job < kJobs; ++job) {
+      const std::size_t f = fileOf(job);
+      batch.push_back({root + "/f" + std::to_string(f), contents[f].size()});
+      if (batch.size() == 7 || job + 1 == kJobs) packer.Add(batch);
+    }
+    packer.Close();
+  });
+  std::size_t job = 0;
+  for (;;) {
+    const bool closed = packer.Closed();
+    if (job == packer.JobCount()) {
+      if (closed) break;
+      std::this_thread::yield();
+      continue;
+    }
+    const std::size_t f = fileOf(job);
+    ASSERT_EQ(packer.Job(job).posixPath, root + "/f" + std::to_string(f)) << job;
+    ASSERT_EQ(packer.IsChunked(job), contents[f].size() > kChunkedFrom) << job;
+    ASSERT_EQ(packer.TaskCount(job), fresh[f].size()) << job;
+    for (std::uint64_t task = 0; task < fresh[f].size(); ++task) {
+      PackResult result = packer.Take(job, task);
+      ASSERT_EQ(result.error, 0) << job;
+      EXPECT_FALSE(result.fileChanged) << job;
+      EXPECT_TRUE(result.packed.bytes == fresh[f][task]) << job << " task " << task;
+      packer.GiveBack(std::move(result.packed.bytes));
+    }
+    ++job;
+  }
+  EXPECT_EQ(job, kJobs);
+}
+
 // Until the writer takes its first result, a caller's packer runs on beyond the window, whether
 // the list is still open or closed already and whether the tasks' bytes or their count fill the
 // window, but no further than kWindowsBeyondUntilTaken windows' bytes more, nor
