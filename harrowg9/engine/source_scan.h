@@ -26,8 +26,9 @@ int ScanSourceFolder(const std::string& searchPath, const std::string& sourceRoo
 int ComputeDestinationPath(const std::string& path, const std::string& name, const std::string& sourceRoot,
                            CTaskJob& job);
 
-// Maps the path to its name below the source's root (the bare name for the root itself).
-void RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
+// Maps the path to its name below the source's root (the bare name for the root itself); the
+// name as recorded, empty when the job keeps no map.
+const std::string& RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
                         CTaskJob& job);
 
 }  // namespace harrowg9
