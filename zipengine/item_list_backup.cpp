@@ -430,7 +430,8 @@ class ItemListBackup {
       result = writer_.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(item.linkText.data()),
                                      item.linkText.size());
     } else if (job == SIZE_MAX) {
-      // Fed as the link the scan saw: a file at its path now (or nothing) is not the item listed.
+      // A fed file without a job: the scan saw a link there, and a file at its path now (or
+      // nothing) is not the item listed.
       failure_ = {item.inode == 0 ? ENOENT : 0, item.inode != 0};
       return LeftOut(index);
     } else {

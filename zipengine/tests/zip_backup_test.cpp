@@ -1281,14 +1281,19 @@ struct FedEvents {
 };
 
 // Until the list is closed a fed run calls only the per-file callback: a file that cannot be read
-// is told, and logged, after the close; "Adding i of N" counts the whole list.
+// is told, and logged, after the close; "Adding i of N" counts the whole list. A link the scan
+// listed and a file put in its place since is not stored: it has no job.
 TEST(ItemListBackup, AFedRunTellsItsCallerOnlyOnceTheListIsClosed) {
   const std::string root = hgtest::MakeTempDir("fed-events");
   for (const char* name : {"a", "b", "gone", "c", "d"}) hgtest::WriteFile(root + "/src/" + name + ".txt", name);
+  std::filesystem::create_symlink("a.txt", root + "/src/link");
   ScanOf scan;
   for (const char* name : {"a", "b", "gone", "c", "d"}) scan.Add(root + "/src/" + name + ".txt");
-  // Listed, then removed before it is read.
+  scan.Add(root + "/src/link");
+  // Listed, then removed or replaced before it is read.
   std::filesystem::remove(root + "/src/gone.txt");
+  std::filesystem::remove(root + "/src/link");
+  hgtest::WriteFile(root + "/src/link", "a file now");
 
   FedEvents events;
   events.transcript.logPath = Win(root + "/run.log");
@@ -1312,7 +1317,7 @@ TEST(ItemListBackup, AFedRunTellsItsCallerOnlyOnceTheListIsClosed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   };
   {
-    // Batches a-b, gone, c-d: the run reaches each before the next is handed over.
+    // Batches a-b, gone-c, d-link: the run reaches b, then gone, before the next is handed over.
     const Feeder feeder(scan, 2, packer, feed, [&](std::size_t batch) {
       if (batch == 1) waitForItems(2);
       if (batch == 2) waitForItems(3);
@@ -1329,7 +1334,8 @@ TEST(ItemListBackup, AFedRunTellsItsCallerOnlyOnceTheListIsClosed) {
                                        events.events.end());
   EXPECT_TRUE(Contains(after, "message " + std::to_string(kMessageFileLocked) + " " + Win(root + "/src/gone.txt")));
   const std::string storedName = ProposedStoredName(Win(root + "/src/c.txt"));
-  EXPECT_TRUE(Contains(after, "status Adding 4 of 5 - " + storedName)) << ::testing::PrintToString(after);
+  EXPECT_TRUE(Contains(after, "message " + std::to_string(kMessageFileChanged) + " " + Win(root + "/src/link")));
+  EXPECT_TRUE(Contains(after, "status Adding 4 of 6 - " + storedName)) << ::testing::PrintToString(after);
   EXPECT_TRUE(Contains(after, "progress " + storedName + " 100"));
   EXPECT_EQ(MemberNames(root + "/set.zip").size(), 4u);
   EXPECT_NE(hgtest::ReadFile(root + "/run.log").find(root + "/src/gone.txt  File could not be backed up"),
@@ -1397,6 +1403,7 @@ TEST(ItemListBackup, AFedCommandThatIsNoNewSingleArchiveIsRefused) {
   };
   const Case cases[] = {
       {"an update", [](ZipCommand& c, ParallelPacker*&) { c.action = kZipUpdate; }, kZipInvalid},
+      {"a repair", [](ZipCommand& c, ParallelPacker*&) { c.repairSecondPass = 1; }, kZipInvalid},
       {"into the archive there", [](ZipCommand& c, ParallelPacker*&) { c.optionWord &= ~kZipOptionNewArchive; },
        kZipInvalid},
       {"no packer", [](ZipCommand&, ParallelPacker*& p) { p = nullptr; }, kZipInvalid},
