@@ -1168,9 +1168,11 @@ struct NamesBySource {
 int NameBySource(ZipItem* item, void* context) {
   auto* given = static_cast<NamesBySource*>(context);
   for (const auto& [source, name] : given->names) {
-    if (source == item->sourcePath && !name.empty()) std::snprintf(item->storedName, kZipItemTextSize, "%s", name.c_str());
+    if (source == item->sourcePath && !name.empty()) {
+      std::snprintf(item->storedName, kZipItemTextSize, "%s", name.c_str());
+    }
   }
-  return KeepProposedName(item, given->transcript) == 0 ? 0 : 1;
+  return KeepProposedName(item, given->transcript);
 }
 
 std::unique_ptr<Backup> FedBackup(const std::string& archive, ParallelPacker& packer, ItemFeed& feed) {
@@ -1187,7 +1189,9 @@ std::unique_ptr<Backup> FedBackup(const std::string& archive, ParallelPacker& pa
 // per-file callback leaves out, and names the scan gives (relative, '\'-separated, a folder's
 // without its ending).
 ScanOf SampleScan(const std::string& src) {
-  for (int i = 0; i < 12; ++i) hgtest::WriteFile(src + "/f" + std::to_string(i) + ".txt", Lines("f" + std::to_string(i), 300 * i + 1));
+  for (int i = 0; i < 12; ++i) {
+    hgtest::WriteFile(src + "/f" + std::to_string(i) + ".txt", Lines("f" + std::to_string(i), 300 * i + 1));
+  }
   hgtest::WriteFile(src + "/large.log", Lines("large", kChunkedFrom + kDeflateChunkSize / 2));
   hgtest::WriteFile(src + "/skip.txt", "left out by the naming");
   std::filesystem::create_directories(src + "/empty");
@@ -1198,12 +1202,14 @@ ScanOf SampleScan(const std::string& src) {
   scan.Add(src + "/large.log", "set\\logs\\large.log");
   scan.Add(src + "/link");
   scan.Add(src + "/skip.txt");
-  for (int i = 5; i < 12; ++i) scan.Add(src + "/f" + std::to_string(i) + ".txt", i % 2 ? "set/f" + std::to_string(i) : "");
+  for (int i = 5; i < 12; ++i) {
+    scan.Add(src + "/f" + std::to_string(i) + ".txt", i % 2 ? "set/f" + std::to_string(i) : "");
+  }
   return scan;
 }
 
-// A fed run, its items handed over in batches while it runs, makes the archive a run given the
-// whole list and a closed packer makes, and reports only once the list is closed.
+// A fed run, its items handed over in batches while it runs, makes the archive that a run given
+// the whole list, its names and a closed packer makes, byte for byte.
 TEST(ItemListBackup, AFedRunMakesTheArchiveOfTheWholeList) {
   const std::string root = hgtest::MakeTempDir("fed");
   const ScanOf scan = SampleScan(root + "/src");
@@ -1382,8 +1388,9 @@ TEST(ItemListBackup, AFedRunEndedEarlyLeavesTheFolderAsItWas) {
     ItemFeed feed;
     const std::unique_ptr<Backup> b = FedBackup(root + "/out/set.zip", packer, feed);
     {
-      const Feeder feeder(scan, 1, packer, feed, [&](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); },
-                          c.abandon);
+      const Feeder feeder(
+          scan, 1, packer, feed, [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); },
+          c.abandon);
       EXPECT_EQ(b->Run(), c.result) << c.what;
     }
     EXPECT_EQ(listing(), before) << c.what;
