@@ -205,19 +205,19 @@ BackupItemList ExpandItemList(std::span<const std::string> paths, const ItemList
   // The drive table is looked at once for the whole list, not once per item.
   const platform::PathMapper mapper;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    AppendItems(paths[i], rules, i < scanned.size() ? &scanned[i] : nullptr, i, {}, mapper, expanded);
+    if (HasWildcard(LastComponent(paths[i]))) {
+      ExpandPattern(paths[i], rules, mapper, expanded);
+    } else {
+      AppendItem(paths[i], rules, i < scanned.size() ? &scanned[i] : nullptr, i, {}, mapper, expanded);
+    }
   }
   return expanded;
 }
 
-void AppendItems(const std::string& path, const ItemListRules& rules, const ScannedItem* scanned,
-                 std::size_t scannedIndex, std::string_view storedName, const platform::PathMapper& mapper,
-                 BackupItemList& items) {
+void AppendItem(const std::string& path, const ItemListRules& rules, const ScannedItem* scanned,
+                std::size_t scannedIndex, std::string_view storedName, const platform::PathMapper& mapper,
+                BackupItemList& items) {
   if (path.empty()) return;
-  if (HasWildcard(LastComponent(path))) {
-    ExpandPattern(path, rules, mapper, items);
-    return;
-  }
   const bool folder = path.back() == '\\' || path.back() == '/';
   const std::size_t before = items.size();
   AddItem(path, folder, rules, scanned, storedName, mapper, items);

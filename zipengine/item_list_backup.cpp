@@ -177,11 +177,10 @@ class ItemListBackup {
   }
 
   void ExpandFed() {
-    for (FedItem& item : fed_) {
+    for (const FedItem& item : fed_) {
       const std::size_t before = items_.size();
-      AppendItems(item.path, rules_, &item.scanned, SIZE_MAX, item.storedName, *mapper_, items_);
-      // A path with wildcards stands for files the scan did not pack: none has a job.
-      for (std::size_t i = before; i < items_.size(); ++i) fedJobs_.push_back(i == before ? item.packJob : SIZE_MAX);
+      AppendItem(item.path, rules_, &item.scanned, SIZE_MAX, item.storedName, *mapper_, items_);
+      if (items_.size() > before) fedJobs_.push_back(item.packJob);
     }
     fed_.clear();
   }
