@@ -35,11 +35,13 @@ class ItemFeed {
  public:
   enum class State { kOpen, kClosed, kAbandoned };
 
-  // Appends the batch's items, emptying it, and wakes the engine. Not after Close or Abandon.
+  // Appends the batch's items, emptying it, and wakes the engine. After Close or Abandon the
+  // batch is dropped.
   void Add(std::vector<FedItem>& batch);
   // The list is whole.
   void Close();
-  // The run ends without an archive; the engine stops at its next look at the feed.
+  // The run ends without an archive; the engine stops at its next look at the feed. Items not
+  // yet taken are dropped.
   void Abandon();
 
   // Waits until items not yet taken exist or the list is closed or abandoned, and moves those

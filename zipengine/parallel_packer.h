@@ -18,14 +18,14 @@
 //
 // Jobs may also be added while the packer runs (a caller's scan feeds it as it finds files), and
 // then the list is closed. The writer may look at the jobs added so far and take their results
-// while more are added (the calls below read the list under the packer's lock); the run engine
-// takes them only once the list is closed, and a while after (it sets its run up first). The
-// window fills long before that, so until the writer takes its first result tasks may also start
-// beyond it, in a few windows more: the threads pack instead of waiting for the writer. Those
-// tasks keep their room until the writer takes them, and none starts beyond the window once it
-// has begun, so the packer holds at most 1 + kWindowsBeyondUntilTaken windows' bytes. Counted in
-// tasks, they may reach further (kTaskWindowsBeyondUntilTaken): a scan of many small files is
-// packed whole before the writer needs it, in little memory.
+// while more are added (the calls below read the list under the packer's lock), as a fed run does
+// (item_feed.h); a run given the whole list takes them only once the list is closed, and a while
+// after (it sets its run up first). The window may fill long before the writer's first take, so
+// until then tasks may also start beyond it, in a few windows more: the threads pack instead of
+// waiting for the writer. Those tasks keep their room until the writer takes them, and none starts
+// beyond the window once it has begun, so the packer holds at most 1 + kWindowsBeyondUntilTaken
+// windows' bytes. Counted in tasks, they may reach further (kTaskWindowsBeyondUntilTaken): a scan
+// of many small files is packed whole before the writer needs it, in little memory.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
