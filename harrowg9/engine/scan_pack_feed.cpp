@@ -19,7 +19,7 @@ zipengine::ScannedItem ScannedItemOf(platform::DWORD attributes, const platform:
 }
 
 void ScanPackFeed::Add(const std::string& path, std::uint64_t size, const platform::WIN32_FIND_DATA& data,
-                       const std::string& storedName) {
+                       std::string_view storedName) {
   if (packer_ == nullptr) return;
   const platform::DWORD attributes = data.dwFileAttributes;
   const bool packed = (attributes & (platform::FILE_ATTRIBUTE_REPARSE_POINT | platform::FILE_ATTRIBUTE_DIRECTORY)) == 0;
@@ -29,7 +29,7 @@ void ScanPackFeed::Add(const std::string& path, std::uint64_t size, const platfo
   }
   if (items_ != nullptr) {
     itemBatch_.push_back({path, ScannedItemOf(attributes, data.ftLastWriteTime, size, data.device, data.inode),
-                          storedName, packed ? jobsAdded_ + batch_.size() - 1 : SIZE_MAX});
+                          std::string(storedName), packed ? jobsAdded_ + batch_.size() - 1 : SIZE_MAX});
   }
   if (batch_.size() == kBatchFiles || itemBatch_.size() == kBatchFiles) HandOff();
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/find.h"
@@ -38,7 +39,7 @@ class ScanPackFeed {
   // A listed item: only a file, not a folder nor a link, is packed. `storedName`: the name the
   // scan gave it, empty when the engine is to propose one.
   void Add(const std::string& path, std::uint64_t size, const platform::WIN32_FIND_DATA& data,
-           const std::string& storedName = {});
+           std::string_view storedName = {});
   // One entry of a folder was walked, whether it was listed or not.
   void EntryWalked();
 

@@ -93,7 +93,7 @@ bool SelectsFile(const std::string& path, const platform::WIN32_FIND_DATA& data,
 
 // `storedName`: the relative name recorded for it, if any.
 void AppendItem(CTaskJob& job, std::string path, std::uint64_t size, const platform::WIN32_FIND_DATA& data,
-                ScanRules& rules, const std::string& storedName) {
+                ScanRules& rules, std::string_view storedName) {
   rules.packAhead.Add(path, size, data, storedName);
   job.m_run.filePaths.push_back(std::move(path));
   job.m_run.fileAttributes.push_back(data.dwFileAttributes);
@@ -108,7 +108,7 @@ void AddFolderItem(std::string path, const platform::WIN32_FIND_DATA& data, cons
                    CTaskJob& job, CLog* log, ScanRules& rules) {
   const std::string& name = data.cFileName;
   bool refused = false;
-  std::string storedName;
+  std::string_view storedName;
   if (rules.isoDisc && name.find(';') != std::string::npos) {
     LogRefusal(job, log, path, kSemicolonSuffix);
     refused = true;
@@ -130,10 +130,10 @@ void AddFolderItem(std::string path, const platform::WIN32_FIND_DATA& data, cons
 }
 
 // Checks a selected file against the target's limits and records its names; false when refused.
-// `storedName` receives the relative name recorded for it; it is left as it is otherwise.
+// `storedName` receives the relative name recorded for it, if any.
 bool AcceptFile(const std::string& path, const std::string& name, const platform::WIN32_FIND_DATA& data,
                 const std::string& sourceRoot, CTaskJob& job, CLog* log, const ScanRules& rules,
-                const std::string*& storedName) {
+                std::string_view& storedName) {
   if (rules.isoDisc) {
     if (ExceedsZipFileSizeLimit(data, rules.largeDiscFiles)) {
       LogRefusal(job, log, path, rules.largeDiscFiles ? kOver4GbSuffix : kOver2GbSuffix);
@@ -150,7 +150,7 @@ bool AcceptFile(const std::string& path, const std::string& name, const platform
       return false;
     }
   } else if (rules.folderNames == kRelativeFolderNames) {
-    storedName = &RecordRelativeName(path, name, sourceRoot, job);
+    storedName = RecordRelativeName(path, name, sourceRoot, job);
   }
   return true;
 }
@@ -204,8 +204,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       continue;
     }
     if (!link && accessTest && CheckFileReadable(search, path, job, log, rules.logEveryFile) != 0) continue;
-    static const std::string kProposedByEngine;
-    const std::string* storedName = &kProposedByEngine;
+    std::string_view storedName;
     if (!AcceptFile(path, data.cFileName, data, sourceRoot, job, log, rules, storedName)) {
       ++job.m_run.skippedCount;
       continue;
@@ -213,7 +212,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
     if (rules.shadowCopy) AddShadowName(path, job);
     // A link's size is its target's, which it does not store.
     const std::uint64_t size = link ? 0 : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    AppendItem(job, std::move(path), size, data, rules, *storedName);
+    AppendItem(job, std::move(path), size, data, rules, storedName);
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
   return result;
@@ -338,10 +337,9 @@ int ComputeDestinationPath(const std::string& path, const std::string& name, con
   return 0;
 }
 
-const std::string& RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
-                                      CTaskJob& job) {
-  static const std::string kNone;
-  if (!job.m_run.nameMap) return kNone;
+std::string_view RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
+                                    CTaskJob& job) {
+  if (!job.m_run.nameMap) return {};
   std::string& recorded = (*job.m_run.nameMap)[path];
   recorded = EqualsIgnoringCase(path, sourceRoot) ? name : BelowSourceRoot(path, sourceRoot);
   return recorded;

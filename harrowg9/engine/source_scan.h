@@ -3,6 +3,7 @@
 // its target applied, and every file (and, when asked, every folder) it takes is appended to the
 // job's item lists, which every later stage works from.
 #include <string>
+#include <string_view>
 
 class CLog;
 
@@ -27,8 +28,8 @@ int ComputeDestinationPath(const std::string& path, const std::string& name, con
                            CTaskJob& job);
 
 // Maps the path to its name below the source's root (the bare name for the root itself); the
-// name as recorded, empty when the job keeps no map.
-const std::string& RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
-                        CTaskJob& job);
+// name as the map keeps it, empty when the job keeps no map.
+std::string_view RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
+                                    CTaskJob& job);
 
 }  // namespace harrowg9
