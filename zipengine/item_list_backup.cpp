@@ -88,6 +88,7 @@ class ItemListBackup {
     rules_.noFolderNames = command_.noFolderNames != 0;
     rules_.noEmptyFolders = command_.noEmptyFolders != 0;
     rules_.archiveBitOnly = (command_.optionWord & kZipOptionArchiveBitOnly) != 0;
+    if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
     if (command_.itemFeed != nullptr) return RunFed();
     if (!Status(kProcessingText)) return kZipCancelled;
     archivePath_ = command_.archivePath ? command_.archivePath : "";
@@ -327,7 +328,6 @@ class ItemListBackup {
       own = std::make_unique<ParallelPacker>(std::move(jobs), level, command_.compressionThreads);
       packer = own.get();
     }
-    if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
     // A result that ends the run leaves the packer's tasks not yet taken unpacked: it stops its
     // workers once their current task is done.
     std::size_t nextJob = 0;

@@ -206,10 +206,13 @@ TEST_F(ZipCommandTest, NetworkSourcesKeepServerAndShare) {
 TEST_F(ZipCommandTest, EncryptedArchiveOpensOnlyWithTheCode) {
   job_.m_bEncrypt = 1;
   job_.m_strCode = "s3cret";
-  ASSERT_EQ(Backup("code.zip"), zipengine::kZipOk);
-  const std::string archive = hgtest::ShellQuote(Posix("code.zip"));
-  EXPECT_EQ(hgtest::RunShell("7z t -ps3cret " + archive + " >/dev/null"), 0);
-  EXPECT_NE(hgtest::RunShell("7z t -pwrong " + archive + " >/dev/null 2>&1"), 0);
+  for (const bool whileScanning : {false, true}) {
+    const std::string name = whileScanning ? "code-while-scanning.zip" : "code.zip";
+    ASSERT_EQ(whileScanning ? BackupWhileScanning(name) : Backup(name), zipengine::kZipOk) << name;
+    const std::string archive = hgtest::ShellQuote(Posix(name));
+    EXPECT_EQ(hgtest::RunShell("7z t -ps3cret " + archive + " >/dev/null"), 0) << name;
+    EXPECT_NE(hgtest::RunShell("7z t -pwrong " + archive + " >/dev/null 2>&1"), 0) << name;
+  }
 }
 
 TEST_F(ZipCommandTest, AppendUpdatesTheArchive) {
