@@ -168,8 +168,11 @@ class ItemListBackup {
     return FeedClosed();
   }
 
+  // The first callback of the run, as at an unfed run's start: a run cancelled after the scan,
+  // while its items were stored unasked, ends here without its archive.
   int FeedClosed() {
     feedOpen_ = false;
+    if (!Status(kProcessingText)) return kZipCancelled;
     log_.Start(messages_);
     std::size_t nameBytes = 0;
     for (std::size_t i = itemsBegun_; i < items_.size(); ++i) nameBytes += items_[i].storedName.size();

@@ -1338,6 +1338,8 @@ TEST(ItemListBackup, AFedRunTellsItsCallerOnlyOnceTheListIsClosed) {
                                               "item " + Win(root + "/src/gone.txt")}));
   const std::vector<std::string> after(events.events.begin() + static_cast<std::ptrdiff_t>(before.size()) + 1,
                                        events.events.end());
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front(), "status Processing Item List... Please wait.");
   EXPECT_TRUE(Contains(after, "message " + std::to_string(kMessageFileLocked) + " " + Win(root + "/src/gone.txt")));
   const std::string storedName = ProposedStoredName(Win(root + "/src/c.txt"));
   EXPECT_TRUE(Contains(after, "message " + std::to_string(kMessageFileChanged) + " " + Win(root + "/src/link")));

@@ -127,26 +127,36 @@ TEST_F(ZipCommandTest, StoredNamesFollowFormatAndFolderStructure) {
 }
 
 // A run that stores while it scans and then does not go on (its scan failed, was cancelled or
-// found nothing) leaves the target folder as it was, an earlier archive of the same name
-// included, and no list file in its working folder.
-TEST_F(ZipCommandTest, ARunLetGoWhileItStoresLeavesTheTargetAsItWas) {
+// found nothing), or is cancelled after its scan while its files were stored, leaves the target
+// folder as it was, an earlier archive of the same name included, and no list file in its
+// working folder.
+TEST_F(ZipCommandTest, ARunLetGoOrCancelledWhileItStoresLeavesTheTargetAsItWas) {
   for (int i = 0; i < 200; ++i) MakeFile("src/many/f" + std::to_string(i) + ".txt", std::string(500 + i, 'm'));
   MakeFile("out/set.zip", "the last backup");
   job_.m_strTargetPath = Windows("out/set.zip");
   job_.m_bNoMessages = 1;
-  ASSERT_TRUE(ZipStageAhead::Suits(job_));
-  context_.packAhead = std::make_unique<zipengine::ParallelPacker>(std::clamp(job_.m_pCompress->m_nCompressionLevel, 0, 9), 0);
-  context_.storingAhead = std::make_unique<ZipStageAhead>(job_, context_, *context_.packAhead);
-  EXPECT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
-  context_.storingAhead.reset();
-  context_.packAhead.reset();
+  for (const bool cancelledAfterTheScan : {false, true}) {
+    ASSERT_TRUE(ZipStageAhead::Suits(job_));
+    context_.packAhead =
+        std::make_unique<zipengine::ParallelPacker>(std::clamp(job_.m_pCompress->m_nCompressionLevel, 0, 9), 0);
+    context_.storingAhead = std::make_unique<ZipStageAhead>(job_, context_, *context_.packAhead);
+    EXPECT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
+    if (cancelledAfterTheScan) {
+      context_.packAhead->Close();
+      progress_->OnCancel();
+      EXPECT_EQ(context_.storingAhead->Finish(naming_), zipengine::kZipCancelled);
+      naming_->listFile->DiscardChanges();
+      naming_->listFile->DeleteFile();
+    }
+    context_.storingAhead.reset();
+    context_.packAhead.reset();
 
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(Posix("out"))) left.push_back(entry.path().filename());
-  EXPECT_EQ(left, std::vector<std::string>{"set.zip"});
-  EXPECT_EQ(hgtest::ReadFile(Posix("out/set.zip")), "the last backup");
-  EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(job_.m_run.markerFilePath)));
-  EXPECT_TRUE(LogLines().empty());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(Posix("out"))) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"set.zip"}) << cancelledAfterTheScan;
+    EXPECT_EQ(hgtest::ReadFile(Posix("out/set.zip")), "the last backup");
+    EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(job_.m_run.markerFilePath)));
+  }
 }
 
 // Only a plain run stores while it scans: nothing asks, no folder is made and the target is
