@@ -20,6 +20,10 @@
 
 namespace zipengine {
 
+// How many items a fed run, and its caller's lists of them, make room for at first. Room not
+// filled is never touched: only address space.
+constexpr std::size_t kFedItemsExpected = std::size_t{1} << 16;
+
 struct FedItem {
   std::string path;  // Windows form, as ZipCommand::itemPaths holds it; a folder's ends with '\'
   ScannedItem scanned;

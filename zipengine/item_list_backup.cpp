@@ -41,6 +41,8 @@ namespace {
 constexpr const char* kProcessingText = "Processing Item List... Please wait.";
 constexpr const char* kCouldNotStoreText = "File could not be backed up";
 constexpr const char* kNameTooLongText = "Path too long to be backed up";
+// What a fed item's texts take about: its path twice and its stored name.
+constexpr std::size_t kFedItemTextBytes = 256;
 
 std::string FileName(const std::string& posixPath) {
   const std::size_t slash = posixPath.rfind('/');
@@ -135,12 +137,16 @@ class ItemListBackup {
     target_ = platform::ToPosixPath(archivePath_);
     if (target_.empty()) return kZipCannotCreate;
     mapper_.emplace();
+    // Room for a run's items at first: the lists grow from it without copying a smaller run's
+    // items, texts and directory again and again while the scan walks.
+    items_.Expect(kFedItemsExpected, kFedItemsExpected * kFedItemTextBytes);
     feedOpen_ = true;
     while (items_.empty() && feedOpen_) {
       if (int result = TakeFed(); result != kZipOk) return result;
     }
     if (items_.empty()) return kZipNothingToAdd;
     if (int result = OpenWriter(); result != kZipOk) return result;
+    writer_.ExpectMembers(kFedItemsExpected, kFedItemsExpected * kFedItemTextBytes / 3);
     if (int result = StoreFedItems(); result != kZipOk) return result;
     if (stored_.empty()) return kZipNothingToAdd;
     if (int result = Finish(); result != kZipOk) return result;
@@ -194,7 +200,7 @@ class ItemListBackup {
   int StoreFedItems() {
     ParallelPacker& packer = *command_.packedAhead;
     std::size_t nextJob = 0;
-    std::size_t jobsAdded = 0;
+    std::vector<const PackJob*> jobs;  // the packer's jobs as far as they were looked at
     for (std::size_t i = 0;; ++i) {
       while (i == items_.size() && feedOpen_) {
         if (int result = TakeFed(); result != kZipOk) return result;
@@ -203,8 +209,8 @@ class ItemListBackup {
       std::size_t job = fedJobs_[i];
       const BackupItem& item = items_[i];
       if (!item.folder && !item.link && job != SIZE_MAX) {
-        if (job >= jobsAdded) jobsAdded = packer.JobCount();
-        if (job < nextJob || job >= jobsAdded || !IsJobOf(packer.Job(job), item)) return kZipInvalid;
+        if (job >= jobs.size()) packer.AddedJobs(jobs.size(), jobs);
+        if (job < nextJob || job >= jobs.size() || !IsJobOf(*jobs[job], item)) return kZipInvalid;
         // Jobs of items the engine passes over are taken and dropped, so that the window moves on.
         for (; nextJob < job; ++nextJob) packer.Drop(nextJob, 0);
         nextJob = job + 1;
@@ -439,7 +445,9 @@ class ItemListBackup {
     } else {
       if (!Progress(name, 0)) return kZipCancelled;
       bool fileChanged = false;
-      result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described, fileChanged)
+      // The item's size is its job's (the engine's own jobs are made from the items, the caller's
+      // were checked against them): no look at the packer, whose lock its workers contend for.
+      result = ParallelPacker::IsChunkedSize(item.size) ? StoreChunked(item, packer, job, described, fileChanged)
                                      : StoreWhole(packer, job, described, fileChanged);
       if (result == kZipCannotOpen) return LeftOut(index);
       if (result == kZipOk && fileChanged) result = ReportChanged(index);

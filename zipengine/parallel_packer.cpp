@@ -120,6 +120,11 @@ const PackJob& ParallelPacker::Job(std::size_t job) const {
   return jobs_[job];
 }
 
+void ParallelPacker::AddedJobs(std::size_t first, std::vector<const PackJob*>& jobs) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (std::size_t job = first; job < jobs_.size(); ++job) jobs.push_back(&jobs_[job]);
+}
+
 bool ParallelPacker::IsChunked(std::size_t job) const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return IsChunkedLocked(job);

@@ -100,10 +100,14 @@ class ParallelPacker {
   // The jobs added so far. A job added stays where it is: its reference lasts as long as the packer.
   std::size_t JobCount() const;
   const PackJob& Job(std::size_t job) const;
+  // Appends the jobs added from `first` on to `jobs`, under one lock: a writer that looks at every
+  // job while a scan adds them takes the packer's lock once a batch, not once a file.
+  void AddedJobs(std::size_t first, std::vector<const PackJob*>& jobs) const;
   int Level() const { return level_; }
 
-  // True when job `job` (added already) is packed in chunks; TaskCount gives how many (1 for a
-  // whole file).
+  // True when job `job` (added already) is packed in chunks (as a file of its listed size is:
+  // IsChunkedSize); TaskCount gives how many (1 for a whole file).
+  static bool IsChunkedSize(std::uint64_t size) { return size > kChunkedFrom; }
   bool IsChunked(std::size_t job) const;
   std::uint64_t TaskCount(std::size_t job) const;
 
@@ -145,7 +149,7 @@ class ParallelPacker {
   // Also tells whether it was the last task of a chunked job.
   PackResult TakeTask(std::size_t job, std::uint64_t task, bool& lastChunk);
   // Called with mutex_ held.
-  bool IsChunkedLocked(std::size_t job) const { return jobs_[job].size > kChunkedFrom; }
+  bool IsChunkedLocked(std::size_t job) const { return IsChunkedSize(jobs_[job].size); }
   std::uint64_t TaskCountLocked(std::size_t job) const;
   // The slot of a task in the window, made when first needed; called with mutex_ held.
   PackResult& ResultOf(std::size_t task);

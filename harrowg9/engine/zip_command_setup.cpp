@@ -14,6 +14,7 @@
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_time.h"
+#include "zipengine/item_feed.h"
 
 namespace harrowg9 {
 
@@ -146,7 +147,7 @@ std::unique_ptr<ItemNamingContext> SetUpFedZipCommand(CTaskJob& job, BackupRunCo
                                                       zipengine::ParallelPacker& packer) {
   command.itemFeed = &feed;
   command.packedAhead = &packer;
-  std::unique_ptr<ItemNamingContext> naming = SetUpCommand(job, runContext, command, 0);
+  std::unique_ptr<ItemNamingContext> naming = SetUpCommand(job, runContext, command, zipengine::kFedItemsExpected);
   naming->nameMap = nullptr;
   naming->progress = nullptr;
   return naming;
