@@ -364,7 +364,10 @@ class ItemListBackup {
     for (std::size_t s = 0; s < scanned.size(); ++s) {
       if (!scanned[s].folder && !scanned[s].link) jobOfScanned[s] = count++;
     }
-    if (count != ahead->JobCount()) return nullptr;
+    std::vector<const PackJob*> jobs;
+    jobs.reserve(count);
+    ahead->AddedJobs(0, jobs);
+    if (count != jobs.size()) return nullptr;
     std::vector<std::size_t> mapped(jobOf.size(), SIZE_MAX);
     std::size_t next = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -372,7 +375,7 @@ class ItemListBackup {
       const BackupItem& item = items_[i];
       const std::size_t job = item.scannedIndex < scanned.size() ? jobOfScanned[item.scannedIndex] : SIZE_MAX;
       if (job == SIZE_MAX || job < next) return nullptr;
-      if (!IsJobOf(ahead->Job(job), item)) return nullptr;
+      if (!IsJobOf(*jobs[job], item)) return nullptr;
       mapped[i] = job;
       next = job + 1;
     }
