@@ -69,9 +69,20 @@ void ReadLink(const std::string& posixPath, const struct stat& info, BackupItem&
 // A folder's member keeps its permissions as a file's does: a private folder stays private.
 std::uint32_t FolderMode(const struct stat& info) { return S_IFDIR | static_cast<std::uint32_t>(info.st_mode & 0777); }
 
-// Adds a file or folder with what the caller's walk said of it, or else the file system.
+// Keeps `name` as a stored name ('/' separated; a folder's ending in '/') in the list.
+std::string_view KeepGivenName(std::string_view name, bool folder, BackupItemList& items) {
+  const bool ended = IsSeparator(name.back());
+  const std::size_t size = name.size() + (folder && !ended ? 1 : 0);
+  char* bytes = items.Room(size);
+  std::replace_copy(name.begin(), name.end(), bytes, '\\', '/');
+  if (size > name.size()) bytes[name.size()] = '/';
+  return {bytes, size};
+}
+
+// Adds a file or folder with what the caller's walk said of it, or else the file system;
+// `storedName`, when not empty, in place of the proposed name.
 void AddItem(std::string_view windowsPath, bool folder, const ItemListRules& rules, const ScannedItem* scanned,
-             const platform::PathMapper& paths, BackupItemList& items) {
+             std::string_view storedName, const platform::PathMapper& paths, BackupItemList& items) {
   std::string posixPath = paths.ToPosixPath(windowsPath);
   if (folder) {
     while (!posixPath.empty() && posixPath.size() > 1 && posixPath.back() == '/') posixPath.pop_back();
@@ -84,7 +95,9 @@ void AddItem(std::string_view windowsPath, bool folder, const ItemListRules& rul
   const auto keepTexts = [&] {
     item.sourcePath = items.Keep(windowsPath);
     item.posixPath = items.Keep(posixPath);
-    if (folder) {
+    if (!storedName.empty() && !(rules.noFolderNames && !folder)) {
+      item.storedName = KeepGivenName(storedName, folder, items);
+    } else if (folder) {
       item.storedName = KeepStoredName(windowsPath, windowsPath.back() == '\\' || windowsPath.back() == '/' ? "" : "/",
                                        items);
     } else {
@@ -142,7 +155,7 @@ void ExpandPattern(const std::string& pattern, const ItemListRules& rules, const
     // A link to a folder is a link item, not a folder to take.
     if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0 ||
         (data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      AddItem(folder + data.cFileName, false, rules, nullptr, paths, items);
+      AddItem(folder + data.cFileName, false, rules, nullptr, {}, paths, items);
     }
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
@@ -192,19 +205,23 @@ BackupItemList ExpandItemList(std::span<const std::string> paths, const ItemList
   // The drive table is looked at once for the whole list, not once per item.
   const platform::PathMapper mapper;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string& path = paths[i];
-    if (path.empty()) continue;
-    const ScannedItem* described = i < scanned.size() ? &scanned[i] : nullptr;
-    if (HasWildcard(LastComponent(path))) {
-      ExpandPattern(path, rules, mapper, expanded);
+    if (HasWildcard(LastComponent(paths[i]))) {
+      ExpandPattern(paths[i], rules, mapper, expanded);
     } else {
-      const bool folder = path.back() == '\\' || path.back() == '/';
-      const std::size_t before = expanded.size();
-      AddItem(path, folder, rules, described, mapper, expanded);
-      if (described != nullptr && expanded.size() > before) expanded.back().scannedIndex = i;
+      AppendItem(paths[i], rules, i < scanned.size() ? &scanned[i] : nullptr, i, {}, mapper, expanded);
     }
   }
   return expanded;
+}
+
+void AppendItem(const std::string& path, const ItemListRules& rules, const ScannedItem* scanned,
+                std::size_t scannedIndex, std::string_view storedName, const platform::PathMapper& mapper,
+                BackupItemList& items) {
+  if (path.empty()) return;
+  const bool folder = path.back() == '\\' || path.back() == '/';
+  const std::size_t before = items.size();
+  AddItem(path, folder, rules, scanned, storedName, mapper, items);
+  if (scanned != nullptr && items.size() > before) items.back().scannedIndex = scannedIndex;
 }
 
 BackupItemList ExpandItemList(const std::string& items, const ItemListRules& rules,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/path_map.h"
 #include "zipengine/zip_command.h"
 
 namespace zipengine {
@@ -77,6 +78,13 @@ struct ItemListRules {
 // are taken as described, without a look at the file system (but for a folder's mode).
 BackupItemList ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
                               std::span<const ScannedItem> scanned = {});
+// Appends the item that one path of the list names (a path without a pattern) as ExpandItemList
+// takes it; `scanned` (null: none) is the scan's record of it, item `scannedIndex` of the scan.
+// `storedName`, when not empty, replaces the proposed name of a folder, or of a file unless
+// noFolderNames ('\\' or '/' separated).
+void AppendItem(const std::string& path, const ItemListRules& rules, const ScannedItem* scanned,
+                std::size_t scannedIndex, std::string_view storedName, const platform::PathMapper& mapper,
+                BackupItemList& items);
 // The same of the paths in double quotes in `items`.
 BackupItemList ExpandItemList(const std::string& items, const ItemListRules& rules,
                               std::span<const ScannedItem> scanned = {});

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -26,6 +27,7 @@
 #include "zipengine/directory_cache.h"
 #include "zipengine/engine_messages.h"
 #include "zipengine/folder_maker.h"
+#include "zipengine/item_feed.h"
 #include "zipengine/member_path.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/removable_volumes.h"
@@ -39,6 +41,8 @@ namespace {
 constexpr const char* kProcessingText = "Processing Item List... Please wait.";
 constexpr const char* kCouldNotStoreText = "File could not be backed up";
 constexpr const char* kNameTooLongText = "Path too long to be backed up";
+// What a fed item's texts take about: its path twice and its stored name.
+constexpr std::size_t kFedItemTextBytes = 256;
 
 std::string FileName(const std::string& posixPath) {
   const std::size_t slash = posixPath.rfind('/');
@@ -83,19 +87,20 @@ class ItemListBackup {
       : command_(command), messages_(command.messageCallback, command.messageContext) {}
 
   int Run() {
+    rules_.noFolderNames = command_.noFolderNames != 0;
+    rules_.noEmptyFolders = command_.noEmptyFolders != 0;
+    rules_.archiveBitOnly = (command_.optionWord & kZipOptionArchiveBitOnly) != 0;
+    if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
+    if (command_.itemFeed != nullptr) return RunFed();
     if (!Status(kProcessingText)) return kZipCancelled;
     archivePath_ = command_.archivePath ? command_.archivePath : "";
     target_ = platform::ToPosixPath(archivePath_);
     if (target_.empty()) return kZipCannotCreate;
     log_.Start(messages_);
-    ItemListRules rules;
-    rules.noFolderNames = command_.noFolderNames != 0;
-    rules.noEmptyFolders = command_.noEmptyFolders != 0;
-    rules.archiveBitOnly = (command_.optionWord & kZipOptionArchiveBitOnly) != 0;
     const std::span<const ScannedItem> scanned(command_.scannedItems, command_.scannedItemCount);
     items_ = command_.itemPaths != nullptr
-                 ? ExpandItemList(std::span(command_.itemPaths, command_.itemPathCount), rules, scanned)
-                 : ExpandItemList(command_.items ? command_.items : "", rules, scanned);
+                 ? ExpandItemList(std::span(command_.itemPaths, command_.itemPathCount), rules_, scanned)
+                 : ExpandItemList(command_.items ? command_.items : "", rules_, scanned);
     if (items_.empty()) return kZipNothingToAdd;
     if (int result = ChooseVolumes(); result != kZipOk) return result;
     if (int result = OpenExisting(); result != kZipOk) return result;
@@ -109,13 +114,111 @@ class ItemListBackup {
   }
 
  private:
+  // Until the feed is closed the scan tells the run's progress, not the engine.
   bool Status(const std::string& text) {
-    return !command_.statusCallback || command_.statusCallback(text.c_str(), 0, command_.statusContext) == 0;
+    return !command_.statusCallback || feedOpen_ ||
+           command_.statusCallback(text.c_str(), 0, command_.statusContext) == 0;
   }
 
   bool Progress(const std::string& name, std::uint32_t percent) {
-    return !command_.progressCallback ||
+    return !command_.progressCallback || feedOpen_ ||
            command_.progressCallback(name.c_str(), percent, command_.progressContext) == 0;
+  }
+
+  // A new single archive, stored as the caller's scan lists its items, from the packer it feeds.
+  int RunFed() {
+    const bool newList = command_.action == kZipItemList && (command_.optionWord & kZipOptionNewArchive) != 0;
+    const bool volumes = (command_.secondOptionWord & kZipSecondSpanned) != 0 ||
+                         (command_.optionWord & kZipOptionRemovableTarget) != 0;
+    const ParallelPacker* packer = command_.packedAhead;
+    if (!newList || packer == nullptr || packer->Level() != std::clamp(command_.level, 0, 9)) return kZipInvalid;
+    if (volumes) return kZipInvalidVolumeUsage;
+    archivePath_ = command_.archivePath ? command_.archivePath : "";
+    target_ = platform::ToPosixPath(archivePath_);
+    if (target_.empty()) return kZipCannotCreate;
+    mapper_.emplace();
+    // Room for a run's items at first: the lists grow from it without copying a smaller run's
+    // items, texts and directory again and again while the scan walks.
+    items_.Expect(kFedItemsExpected, kFedItemsExpected * kFedItemTextBytes);
+    feedOpen_ = true;
+    while (items_.empty() && feedOpen_) {
+      if (int result = TakeFed(); result != kZipOk) return result;
+    }
+    if (items_.empty()) return kZipNothingToAdd;
+    if (int result = OpenWriter(); result != kZipOk) return result;
+    writer_.ExpectMembers(kFedItemsExpected, kFedItemsExpected * kFedItemTextBytes / 3);
+    if (int result = StoreFedItems(); result != kZipOk) return result;
+    if (stored_.empty()) return kZipNothingToAdd;
+    if (int result = Finish(); result != kZipOk) return result;
+    AfterCommit();
+    return kZipOk;
+  }
+
+  // Waits for items of the feed and appends what they expand to. Once the feed is closed every
+  // item is taken: the log starts, and the callbacks tell the run from then on.
+  int TakeFed() {
+    const ItemFeed::State state = command_.itemFeed->Take(fed_);
+    if (state == ItemFeed::State::kAbandoned) return kZipCancelled;
+    ExpandFed();
+    if (state == ItemFeed::State::kClosed) return FeedClosed();
+    return kZipOk;
+  }
+
+  // An item that needs the log or a message waits for the feed's close: the engine's lines
+  // follow the scan's.
+  int SettleFeed() {
+    if (!feedOpen_) return kZipOk;
+    if (command_.itemFeed->WaitUntilSettled() == ItemFeed::State::kAbandoned) return kZipCancelled;
+    if (command_.itemFeed->Take(fed_) == ItemFeed::State::kAbandoned) return kZipCancelled;
+    ExpandFed();
+    return FeedClosed();
+  }
+
+  // The first callback of the run, as at an unfed run's start: a run cancelled after the scan,
+  // while its items were stored unasked, ends here without its archive.
+  int FeedClosed() {
+    feedOpen_ = false;
+    if (!Status(kProcessingText)) return kZipCancelled;
+    log_.Start(messages_);
+    std::size_t nameBytes = 0;
+    for (std::size_t i = itemsBegun_; i < items_.size(); ++i) nameBytes += items_[i].storedName.size();
+    writer_.ExpectMembers(items_.size() - itemsBegun_, nameBytes);
+    return kZipOk;
+  }
+
+  void ExpandFed() {
+    for (const FedItem& item : fed_) {
+      const std::size_t before = items_.size();
+      AppendItem(item.path, rules_, &item.scanned, SIZE_MAX, item.storedName, *mapper_, items_);
+      if (items_.size() > before) fedJobs_.push_back(item.packJob);
+    }
+    fed_.clear();
+  }
+
+  // Each file's data comes from its fed job, checked to be the job of the very file the item
+  // lists: a job of another file is never stored under its name.
+  int StoreFedItems() {
+    ParallelPacker& packer = *command_.packedAhead;
+    std::size_t nextJob = 0;
+    std::vector<const PackJob*> jobs;  // the packer's jobs as far as they were looked at
+    for (std::size_t i = 0;; ++i) {
+      while (i == items_.size() && feedOpen_) {
+        if (int result = TakeFed(); result != kZipOk) return result;
+      }
+      if (i == items_.size()) return kZipOk;
+      std::size_t job = fedJobs_[i];
+      const BackupItem& item = items_[i];
+      if (!item.folder && !item.link && job != SIZE_MAX) {
+        if (job >= jobs.size()) packer.AddedJobs(jobs.size(), jobs);
+        if (job < nextJob || job >= jobs.size() || !IsJobOf(*jobs[job], item)) return kZipInvalid;
+        // Jobs of items the engine passes over are taken and dropped, so that the window moves on.
+        for (; nextJob < job; ++nextJob) packer.Drop(nextJob, 0);
+        nextJob = job + 1;
+      }
+      itemsBegun_ = i + 1;
+      const int result = StoreItem(i, packer, job);
+      if (result != kZipOk) return result;
+    }
   }
 
   // Split and spanning settings, and the checks of spanning onto removable media.
@@ -234,7 +337,6 @@ class ItemListBackup {
       own = std::make_unique<ParallelPacker>(std::move(jobs), level, command_.compressionThreads);
       packer = own.get();
     }
-    if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
     // A result that ends the run leaves the packer's tasks not yet taken unpacked: it stops its
     // workers once their current task is done.
     std::size_t nextJob = 0;
@@ -262,7 +364,10 @@ class ItemListBackup {
     for (std::size_t s = 0; s < scanned.size(); ++s) {
       if (!scanned[s].folder && !scanned[s].link) jobOfScanned[s] = count++;
     }
-    if (count != ahead->JobCount()) return nullptr;
+    std::vector<const PackJob*> jobs;
+    jobs.reserve(count);
+    ahead->AddedJobs(0, jobs);
+    if (count != jobs.size()) return nullptr;
     std::vector<std::size_t> mapped(jobOf.size(), SIZE_MAX);
     std::size_t next = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -270,12 +375,7 @@ class ItemListBackup {
       const BackupItem& item = items_[i];
       const std::size_t job = item.scannedIndex < scanned.size() ? jobOfScanned[item.scannedIndex] : SIZE_MAX;
       if (job == SIZE_MAX || job < next) return nullptr;
-      const PackJob& listed = ahead->Job(job);
-      if (listed.posixPath != item.posixPath || listed.size != item.size || listed.device != item.device ||
-          listed.inode != item.inode || listed.modified.tv_sec != item.modified.tv_sec ||
-          listed.modified.tv_nsec != item.modified.tv_nsec) {
-        return nullptr;
-      }
+      if (!IsJobOf(*jobs[job], item)) return nullptr;
       mapped[i] = job;
       next = job + 1;
     }
@@ -283,11 +383,17 @@ class ItemListBackup {
     return ahead;
   }
 
+  static bool IsJobOf(const PackJob& listed, const BackupItem& item) {
+    return listed.posixPath == item.posixPath && listed.size == item.size && listed.device == item.device &&
+           listed.inode == item.inode && listed.modified.tv_sec == item.modified.tv_sec &&
+           listed.modified.tv_nsec == item.modified.tv_nsec;
+  }
+
   int StoreItem(std::size_t index, ParallelPacker& packer, std::size_t job) {
     const BackupItem& item = items_[index];
     if (!FitsItemRecord(item)) {
       if (job != SIZE_MAX) packer.Drop(job, 0);  // never read: the window moves on
-      return NameTooLong(item);
+      return NameTooLong(index);
     }
     // "Adding 5 of 120 - name", made in a text that keeps its room from file to file.
     const std::string_view storedName = UpToNul(item.storedName);
@@ -334,13 +440,20 @@ class ItemListBackup {
       described.level = 0;
       result = writer_.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(item.linkText.data()),
                                      item.linkText.size());
+    } else if (job == SIZE_MAX) {
+      // A fed file without a job: the scan saw a link there, and a file at its path now (or
+      // nothing) is not the item listed.
+      failure_ = {item.inode == 0 ? ENOENT : 0, item.inode != 0};
+      return LeftOut(index);
     } else {
       if (!Progress(name, 0)) return kZipCancelled;
       bool fileChanged = false;
-      result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described, fileChanged)
+      // The item's size is its job's (the engine's own jobs are made from the items, the caller's
+      // were checked against them): no look at the packer, whose lock its workers contend for.
+      result = ParallelPacker::IsChunkedSize(item.size) ? StoreChunked(item, packer, job, described, fileChanged)
                                      : StoreWhole(packer, job, described, fileChanged);
-      if (result == kZipCannotOpen) return LeftOut(item);
-      if (result == kZipOk && fileChanged && !ReportChanged(item)) return kZipCancelled;
+      if (result == kZipCannotOpen) return LeftOut(index);
+      if (result == kZipOk && fileChanged) result = ReportChanged(index);
       if (result == kZipOk && !Progress(name, 100)) return kZipCancelled;
     }
     if (result != kZipOk) return result;
@@ -429,17 +542,19 @@ class ItemListBackup {
     return true;
   }
 
-  // A file stored as it was read while it changed is told to the caller; false when the caller
-  // stops the run.
-  bool ReportChanged(const BackupItem& item) {
-    std::string name(item.sourcePath);
-    return messages_.Ask(kMessageFileChanged, 0, 0, name) != kAnswerCancel;
+  // A file stored as it was read while it changed is told to the caller, unless the caller stops
+  // the run.
+  int ReportChanged(std::size_t index) {
+    if (int result = SettleFeed(); result != kZipOk) return result;
+    std::string name(items_[index].sourcePath);
+    return messages_.Ask(kMessageFileChanged, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
   }
 
   // A file that cannot be read, or is no longer the file listed, is left out, unless the caller
   // stops the run.
-  int LeftOut(const BackupItem& item) {
-    std::string name(item.sourcePath);
+  int LeftOut(std::size_t index) {
+    if (int result = SettleFeed(); result != kZipOk) return result;
+    std::string name(items_[index].sourcePath);
     log_.Line(name, kCouldNotStoreText);
     const bool gone = failure_.error == ENOENT || failure_.error == ENOTDIR;
     const int answer = failure_.replaced ? messages_.Ask(kMessageFileChanged, kFileNotStored, 0, name)
@@ -448,8 +563,9 @@ class ItemListBackup {
   }
 
   // A file whose whole name cannot be kept is left out, unless the caller stops the run.
-  int NameTooLong(const BackupItem& item) {
-    std::string name(item.sourcePath);
+  int NameTooLong(std::size_t index) {
+    if (int result = SettleFeed(); result != kZipOk) return result;
+    std::string name(items_[index].sourcePath);
     log_.Line(name, kNameTooLongText);
     return messages_.Ask(kMessageNameTooLong, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
   }
@@ -535,7 +651,15 @@ class ItemListBackup {
   std::string archivePath_;  // Windows form
   std::string target_;       // POSIX
   std::string buildTarget_;
+  ItemListRules rules_;
   BackupItemList items_;
+  // Fed: the items taken and not yet expanded, the packer's job of each item (SIZE_MAX: none),
+  // the items the engine began to store, and whether the feed may still grow.
+  std::vector<FedItem> fed_;
+  std::vector<std::size_t> fedJobs_;
+  std::size_t itemsBegun_ = 0;
+  bool feedOpen_ = false;
+  std::optional<platform::PathMapper> mapper_;  // the drive table, read once for the whole feed
   OpenArchive existing_;
   ArchiveWriter writer_;
   bool split_ = false;

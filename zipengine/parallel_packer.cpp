@@ -61,7 +61,7 @@ void ParallelPacker::AddLocked(PackJob job) {
   jobs_.push_back(std::move(job));
   firstTask_.push_back(tasks_.size());
   const std::uint64_t size = jobs_.back().size;
-  if (!IsChunked(index)) {
+  if (!IsChunkedLocked(index)) {
     if (size >= kStartsEarlyFrom) large_.push_back(tasks_.size());
     tasks_.push_back({index, 0, size, size});
     states_.push_back(State::kWaiting);
@@ -105,8 +105,38 @@ ParallelPacker::~ParallelPacker() {
   for (std::thread& worker : workers_) worker.join();
 }
 
+bool ParallelPacker::Closed() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return closed_;
+}
+
+std::size_t ParallelPacker::JobCount() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return jobs_.size();
+}
+
+const PackJob& ParallelPacker::Job(std::size_t job) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return jobs_[job];
+}
+
+void ParallelPacker::AddedJobs(std::size_t first, std::vector<const PackJob*>& jobs) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (std::size_t job = first; job < jobs_.size(); ++job) jobs.push_back(&jobs_[job]);
+}
+
+bool ParallelPacker::IsChunked(std::size_t job) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return IsChunkedLocked(job);
+}
+
 std::uint64_t ParallelPacker::TaskCount(std::size_t job) const {
-  return IsChunked(job) ? ChunkCount(jobs_[job].size) : 1;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return TaskCountLocked(job);
+}
+
+std::uint64_t ParallelPacker::TaskCountLocked(std::size_t job) const {
+  return IsChunkedLocked(job) ? ChunkCount(jobs_[job].size) : 1;
 }
 
 std::unique_ptr<FileSource> ParallelPacker::OpenListed(const PackJob& listed, SourceFolder& folder,
@@ -141,8 +171,13 @@ std::shared_ptr<FileSource> ParallelPacker::SharedFile(const PackJob& listed, Sh
   return shared.file;
 }
 
+ParallelPacker::SharedSource& ParallelPacker::SharedOf(std::size_t job) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return *shared_[job];
+}
+
 std::shared_ptr<const FileSource> ParallelPacker::ChunkedFile(std::size_t job) {
-  SharedSource& shared = *shared_[job];
+  SharedSource& shared = SharedOf(job);
   const std::lock_guard<std::mutex> lock(shared.mutex);
   return shared.file;
 }
@@ -150,12 +185,12 @@ std::shared_ptr<const FileSource> ParallelPacker::ChunkedFile(std::size_t job) {
 void ParallelPacker::Settle(std::size_t job, PackResult& last) {
   std::shared_ptr<FileSource> file;
   {
-    SharedSource& shared = *shared_[job];
+    SharedSource& shared = SharedOf(job);
     const std::lock_guard<std::mutex> lock(shared.mutex);
     file = std::move(shared.file);
   }
   // Every chunk was read by now: the file must be as it was opened, and as large as listed.
-  if (file && (!file->Refresh() || file->Size() != jobs_[job].size)) last.fileChanged = true;
+  if (file && (!file->Refresh() || file->Size() != Job(job).size)) last.fileChanged = true;
 }
 
 PackResult ParallelPacker::Run(const Task& task, const PackJob& job, SharedSource* shared,
@@ -311,14 +346,16 @@ PackResult& ParallelPacker::ResultOf(std::size_t task) {
 }
 
 PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
-  PackResult result = TakeTask(job, task);
-  if (IsChunked(job) && task + 1 == TaskCount(job)) Settle(job, result);
+  bool lastChunk = false;
+  PackResult result = TakeTask(job, task, lastChunk);
+  if (lastChunk) Settle(job, result);
   return result;
 }
 
-PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task) {
-  const std::size_t index = firstTask_[job] + static_cast<std::size_t>(task);
+PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task, bool& lastChunk) {
   std::unique_lock<std::mutex> lock(mutex_);
+  const std::size_t index = firstTask_[job] + static_cast<std::size_t>(task);
+  lastChunk = IsChunkedLocked(job) && task + 1 == TaskCountLocked(job);
   writerStarted_ = true;
   taken_ = index;
   if (states_[index] == State::kWaiting) windowMoved_.notify_all();  // it may start now, whatever the window
@@ -362,7 +399,7 @@ void ParallelPacker::GiveBack(std::vector<std::uint8_t> packedBytes) {
 }
 
 std::vector<std::uint8_t> ParallelPacker::TakeSpare(const Task& task) {
-  const bool chunked = IsChunked(task.job);
+  const bool chunked = IsChunkedLocked(task.job);
   if (!chunked && task.bytes < kSpareFrom) return {};
   // Room for what the task packs to: a chunk's room, or a whole file's size (stored at worst).
   // A spare more than twice that is left for a task that needs it: the window counts a task's

@@ -17,14 +17,15 @@
 // the regular file listed and unchanged since.
 //
 // Jobs may also be added while the packer runs (a caller's scan feeds it as it finds files), and
-// then the list is closed; the writer takes results only once it is closed, and a while after
-// (the caller sets its run up first). The window fills long before that, so until the writer takes
-// its first result tasks may also start beyond it, in a few windows more: the threads pack instead
-// of waiting for the writer. Those tasks keep their room until the writer takes them, and none
-// starts beyond the window once it has begun, so the packer holds at most
-// 1 + kWindowsBeyondUntilTaken windows' bytes. Counted in tasks, they may reach further
-// (kTaskWindowsBeyondUntilTaken): a scan of many small files is packed whole before the writer
-// needs it, in little memory.
+// then the list is closed. The writer may look at the jobs added so far and take their results
+// while more are added (the calls below read the list under the packer's lock), as a fed run does
+// (item_feed.h); a run given the whole list takes them only once the list is closed, and a while
+// after (it sets its run up first). The window may fill long before the writer's first take, so
+// until then tasks may also start beyond it, in a few windows more: the threads pack instead of
+// waiting for the writer. Those tasks keep their room until the writer takes them, and none starts
+// beyond the window once it has begun, so the packer holds at most 1 + kWindowsBeyondUntilTaken
+// windows' bytes. Counted in tasks, they may reach further (kTaskWindowsBeyondUntilTaken): a scan
+// of many small files is packed whole before the writer needs it, in little memory.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -93,15 +94,21 @@ class ParallelPacker {
 
   // Appends the jobs, emptying `jobs`; their tasks may start at once. Not after Close.
   void Add(std::vector<PackJob>& jobs);
-  // Ends the list: no job is added after it. The calls below need the list closed.
+  // Ends the list: no job is added after it.
   void Close();
-  bool Closed() const { return closed_; }
-  std::size_t JobCount() const { return jobs_.size(); }
-  const PackJob& Job(std::size_t job) const { return jobs_[job]; }
+  bool Closed() const;
+  // The jobs added so far. A job added stays where it is: its reference lasts as long as the packer.
+  std::size_t JobCount() const;
+  const PackJob& Job(std::size_t job) const;
+  // Appends the jobs added from `first` on to `jobs`, under one lock: a writer that looks at every
+  // job while a scan adds them takes the packer's lock once a batch, not once a file.
+  void AddedJobs(std::size_t first, std::vector<const PackJob*>& jobs) const;
   int Level() const { return level_; }
 
-  // True when job `job` is packed in chunks; TaskCount gives how many (1 for a whole file).
-  bool IsChunked(std::size_t job) const { return jobs_[job].size > kChunkedFrom; }
+  // True when job `job` (added already) is packed in chunks (as a file of its listed size is:
+  // IsChunkedSize); TaskCount gives how many (1 for a whole file).
+  static bool IsChunkedSize(std::uint64_t size) { return size > kChunkedFrom; }
+  bool IsChunked(std::size_t job) const;
   std::uint64_t TaskCount(std::size_t job) const;
 
   // Waits for task `task` of job `job` and hands its result over. Every task is taken, in order
@@ -139,7 +146,11 @@ class ParallelPacker {
   // `shared`: the chunked job's descriptor, null for a whole file.
   PackResult Run(const Task& task, const PackJob& job, SharedSource* shared, std::vector<std::uint8_t> spare,
                  SourceFolder& folder);
-  PackResult TakeTask(std::size_t job, std::uint64_t task);
+  // Also tells whether it was the last task of a chunked job.
+  PackResult TakeTask(std::size_t job, std::uint64_t task, bool& lastChunk);
+  // Called with mutex_ held.
+  bool IsChunkedLocked(std::size_t job) const { return IsChunkedSize(jobs_[job].size); }
+  std::uint64_t TaskCountLocked(std::size_t job) const;
   // The slot of a task in the window, made when first needed; called with mutex_ held.
   PackResult& ResultOf(std::size_t task);
   // Opens job `job`'s file as listed; null with the result's error or replaced flag set. With
@@ -149,6 +160,8 @@ class ParallelPacker {
   // The one descriptor of a chunked job, opened by the first of its tasks to run.
   std::shared_ptr<FileSource> SharedFile(const PackJob& listed, SharedSource& shared, PackResult& result,
                                          SourceFolder& folder);
+  // The descriptor slot of chunked job `job`; takes mutex_.
+  SharedSource& SharedOf(std::size_t job);
   // After a chunked job's last task was taken: whether its file changed, and its descriptor closed.
   void Settle(std::size_t job, PackResult& last);
 
@@ -159,8 +172,9 @@ class ParallelPacker {
     PackResult failure;  // why it could not be opened
   };
 
-  // Grown under mutex_ while the list is open: a worker indexes them only with mutex_ held, and
-  // keeps references to their elements, which growing at the end leaves in place.
+  // Grown under mutex_ while the list is open: they are indexed only with mutex_ held (growing a
+  // deque moves its index of blocks), and references to their elements, which growing at the end
+  // leaves in place, are kept.
   std::deque<PackJob> jobs_;
   std::deque<std::size_t> firstTask_;
   std::deque<Task> tasks_;
@@ -176,7 +190,7 @@ class ParallelPacker {
   int level_;
   bool closed_ = false;
   bool writerStarted_ = false;  // it asked for a result: no task starts beyond the window any more
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable windowMoved_;  // workers wait on it for a task they may start
   std::condition_variable taskDone_;     // the writer waits on it for its next result
   std::size_t awaited_ = SIZE_MAX;       // the task whose result the writer waits for

@@ -154,8 +154,8 @@ int RunZip(const ZipCommand& command) {
     case kZipUpdate:
       return RunItemListBackup(command);
     case kZipItemList:
-      return command.repairFirstPass || command.repairSecondPass ? RepairArchive(command)
-                                                                 : RunItemListBackup(command);
+      if (!command.repairFirstPass && !command.repairSecondPass) return RunItemListBackup(command);
+      return command.itemFeed == nullptr ? RepairArchive(command) : kZipInvalid;  // a repair stores no fed items
     case kZipPackMemory:
       return PackMemory(command);
     default:

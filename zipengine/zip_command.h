@@ -15,6 +15,7 @@
 namespace zipengine {
 
 class ParallelPacker;
+class ItemFeed;
 
 // Longest path text the engine hands to a callback for rewriting, NUL included.
 constexpr std::size_t kItemPathSize = 4160;
@@ -304,6 +305,13 @@ struct ZipCommand {
   // closed. The engine takes its results when its jobs are the engine's own, else packs anew.
   // The caller keeps it until the engine returns.
   ParallelPacker* packedAhead = nullptr;
+  // Item-list backups of a new archive: the items as a caller's scan lists them while the engine
+  // already runs (item_feed.h), in place of `items`, `itemPaths` and `scannedItems`. With it,
+  // `packedAhead` is the packer the scan feeds, still open, one job for each fed item that has one.
+  // Only a new single archive is made so: a fed update, repair, split set or spanning onto
+  // removable media is refused (kZipInvalid, kZipInvalidVolumeUsage), as is a packer at another
+  // level. A fed job that is not its item's file ends the run (kZipInvalid).
+  ItemFeed* itemFeed = nullptr;
 };
 
 // dunzip actions.

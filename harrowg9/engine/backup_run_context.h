@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "harrowg9/engine/zip_stage_ahead.h"
 #include "harrowg9/tasks/task_job.h"
 #include "zipengine/parallel_packer.h"
 
@@ -37,6 +38,9 @@ struct BackupRunContext {
   // Packs the files of a ZIP backup while its scan still walks, fed by the scan; the engine takes
   // its results. Null when the run packs nothing ahead.
   std::unique_ptr<zipengine::ParallelPacker> packAhead;
+  // With it, a run that stores while it scans: the engine takes the scan's items and the packer's
+  // results. Null otherwise. Let go before the packer.
+  std::unique_ptr<ZipStageAhead> storingAhead;
 };
 
 // The run's progress window; null when the run has none.

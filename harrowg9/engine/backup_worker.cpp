@@ -77,7 +77,10 @@ class BackupWorker {
     if (!SelectBackupTarget(job_)) return EndRun(job_);
     DropShadowCopyWhereMissing();
     if (!Scan() || run_.scanOnly || !Confirm() || !CheckTargetMedium(job_) || !ShadowCopy()) {
-      if (run_.runContext != nullptr) run_.runContext->packAhead.reset();
+      if (run_.runContext != nullptr) {
+        run_.runContext->storingAhead.reset();
+        run_.runContext->packAhead.reset();
+      }
       return EndRun(job_);
     }
     if (CDoubleProgress* progress = JobProgress(job_)) progress->ResetProgress();
@@ -179,12 +182,16 @@ class BackupWorker {
   }
 
   // A ZIP backup of the files as scanned packs them while the scan walks on; a shadow copy's
-  // files are other ones, made after the scan.
+  // files are other ones, made after the scan. A plain one stores them meanwhile too.
   void StartPackingAhead() {
     const bool zip = job_.m_nArchiveFormat == kZipArchive || job_.m_nArchiveFormat == kBackupFile;
     if (!zip || run_.scanOnly || job_.m_pAdvanced->m_bOpenFileBackup || run_.runContext == nullptr) return;
     const int level = std::clamp(job_.m_pCompress->m_nCompressionLevel, 0, 9);
-    run_.runContext->packAhead = std::make_unique<zipengine::ParallelPacker>(level, 0);
+    BackupRunContext& context = *run_.runContext;
+    context.packAhead = std::make_unique<zipengine::ParallelPacker>(level, 0);
+    if (ZipStageAhead::Suits(job_)) {
+      context.storingAhead = std::make_unique<ZipStageAhead>(job_, context, *context.packAhead);
+    }
   }
 
   void ExplainNothingFound() {

@@ -36,15 +36,6 @@ constexpr platform::UINT kNoDiscSpaceText = 48224;
 constexpr platform::UINT kBurnFailedText = 48037;
 constexpr platform::UINT kMediaVerificationFailedText = 21;
 constexpr platform::UINT kTargetReadOnlyText = 48617;
-constexpr int kUseTemporaryFolder = 1;
-constexpr int kWriteDirectly = 2;
-
-// The command's texts live as long as the engine call.
-struct CommandTexts {
-  std::string comment;
-  std::string workFolder;
-  std::string password;
-};
 
 // A removable target: spanned over the medium's volumes. False when the run cannot go on.
 bool PrepareRemovableTarget(CTaskJob& job, zipengine::ZipCommand& command) {
@@ -78,28 +69,6 @@ bool PrepareRemovableTarget(CTaskJob& job, zipengine::ZipCommand& command) {
   run.volumeSettings = zipengine::VolumeSettings{};
   run.volumeSettings.volumeSize = space;
   return true;
-}
-
-void FillCommandTexts(CTaskJob& job, zipengine::ZipCommand& command, CommandTexts& texts) {
-  if (job.m_bComment == 1) {
-    texts.comment = job.m_strComment;
-    command.storeComment = 1;
-    command.comment = texts.comment.c_str();
-  }
-  const int tempFileMode = job.m_pCompress->m_nTempFileMode;
-  if (tempFileMode == kUseTemporaryFolder) {
-    texts.workFolder = job.m_run.workingFolder;
-    command.buildInWorkFolder = 1;
-    command.workFolder = texts.workFolder.c_str();
-  } else {
-    command.buildInWorkFolder = 0;
-    command.workFolderSecondKind = tempFileMode == kWriteDirectly ? 1 : 0;
-  }
-  if (job.m_bEncrypt && !job.m_strCode.empty()) {
-    texts.password = job.m_strCode;
-    command.encrypt = 1;
-    command.password = texts.password.c_str();
-  }
 }
 
 // The engine tells only that the archive could not be made or written. A folder that takes no
@@ -138,8 +107,10 @@ void ReportCallbackFailure(CTaskJob& job) {
 
 bool RunZipStage(CTaskJob& job) {
   TaskRunState& run = job.m_run;
-  // What the scan packed ahead is the stage's, and let go once the engine is done with it.
+  // What the scan packed (and stored) ahead is the stage's, and let go once the engine is done
+  // with it.
   std::unique_ptr<zipengine::ParallelPacker> packedAhead = std::move(run.runContext->packAhead);
+  std::unique_ptr<ZipStageAhead> storedAhead = std::move(run.runContext->storingAhead);
   zipengine::ZipCommand command;
   zipengine::InitZipCommand(command);
   if (job.m_bRemovableTarget && !PrepareRemovableTarget(job, command)) return true;
@@ -150,15 +121,22 @@ bool RunZipStage(CTaskJob& job) {
   }
 
   LogRunLine(job, kCompressingLine, kRunLogBlack);
-  // The archive of an earlier run stays until the engine replaces it whole: a run that fails
-  // keeps the last backup.
-  CreatePrivateDirectoryTree(GetFolderPart(workingTarget));
-  CommandTexts texts;
-  FillCommandTexts(job, command, texts);
-  zipengine::ScannedItemList scannedItems;
-  const std::unique_ptr<ItemNamingContext> naming = SetUpZipCommand(job, *run.runContext, command, &scannedItems);
-  if (command.scannedItems != nullptr) command.packedAhead = packedAhead.get();
-  const int result = zipengine::dzip(&command);
+  std::unique_ptr<ItemNamingContext> naming;
+  int result = zipengine::kZipOk;
+  if (storedAhead) {
+    result = storedAhead->Finish(naming);
+    storedAhead.reset();
+  } else {
+    // The archive of an earlier run stays until the engine replaces it whole: a run that fails
+    // keeps the last backup.
+    CreatePrivateDirectoryTree(GetFolderPart(workingTarget));
+    CommandTexts texts;
+    FillCommandTexts(job, command, texts);
+    zipengine::ScannedItemList scannedItems;
+    naming = SetUpZipCommand(job, *run.runContext, command, &scannedItems);
+    if (command.scannedItems != nullptr) command.packedAhead = packedAhead.get();
+    result = zipengine::dzip(&command);
+  }
   packedAhead.reset();
   if (run.removableDiscTarget) job.m_strTargetPath = run.finalTarget;
 

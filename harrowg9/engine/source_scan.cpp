@@ -53,7 +53,10 @@ struct ScanRules {
         shadowCopy(job.m_pAdvanced->m_bOpenFileBackup != 0),
         logEveryFile(job.m_pLog->m_nLogLevel == 1 ? 1 : 0),
         ownFiles(job),
-        packAhead(job.m_run.runContext != nullptr ? job.m_run.runContext->packAhead.get() : nullptr) {}
+        packAhead(job.m_run.runContext != nullptr ? job.m_run.runContext->packAhead.get() : nullptr,
+                  job.m_run.runContext != nullptr && job.m_run.runContext->storingAhead
+                      ? &job.m_run.runContext->storingAhead->Feed()
+                      : nullptr) {}
 
   bool duplicateFiles;
   bool isoDisc;
@@ -88,9 +91,10 @@ bool SelectsFile(const std::string& path, const platform::WIN32_FIND_DATA& data,
   return !rules.dateFilter || CheckPreviousFileList(job, path) == 0 || WrittenAfterThreshold(data, job);
 }
 
+// `storedName`: the relative name recorded for it, if any.
 void AppendItem(CTaskJob& job, std::string path, std::uint64_t size, const platform::WIN32_FIND_DATA& data,
-                ScanRules& rules) {
-  rules.packAhead.Add(path, size, data);
+                ScanRules& rules, std::string_view storedName) {
+  rules.packAhead.Add(path, size, data, storedName);
   job.m_run.filePaths.push_back(std::move(path));
   job.m_run.fileAttributes.push_back(data.dwFileAttributes);
   job.m_run.fileWriteTimes.push_back(data.ftLastWriteTime);
@@ -104,6 +108,7 @@ void AddFolderItem(std::string path, const platform::WIN32_FIND_DATA& data, cons
                    CTaskJob& job, CLog* log, ScanRules& rules) {
   const std::string& name = data.cFileName;
   bool refused = false;
+  std::string_view storedName;
   if (rules.isoDisc && name.find(';') != std::string::npos) {
     LogRefusal(job, log, path, kSemicolonSuffix);
     refused = true;
@@ -114,19 +119,21 @@ void AddFolderItem(std::string path, const platform::WIN32_FIND_DATA& data, cons
     }
   } else {
     path += '\\';
-    if (rules.folderNames == kRelativeFolderNames) RecordRelativeName(path, name, sourceRoot, job);
+    if (rules.folderNames == kRelativeFolderNames) storedName = RecordRelativeName(path, name, sourceRoot, job);
   }
   if (refused) {
     ++job.m_run.skippedCount;
     return;
   }
   if (rules.shadowCopy) AddShadowName(path, job);
-  AppendItem(job, std::move(path), 0, data, rules);
+  AppendItem(job, std::move(path), 0, data, rules, storedName);
 }
 
 // Checks a selected file against the target's limits and records its names; false when refused.
+// `storedName` receives the relative name recorded for it, if any.
 bool AcceptFile(const std::string& path, const std::string& name, const platform::WIN32_FIND_DATA& data,
-                const std::string& sourceRoot, CTaskJob& job, CLog* log, const ScanRules& rules) {
+                const std::string& sourceRoot, CTaskJob& job, CLog* log, const ScanRules& rules,
+                std::string_view& storedName) {
   if (rules.isoDisc) {
     if (ExceedsZipFileSizeLimit(data, rules.largeDiscFiles)) {
       LogRefusal(job, log, path, rules.largeDiscFiles ? kOver4GbSuffix : kOver2GbSuffix);
@@ -143,7 +150,7 @@ bool AcceptFile(const std::string& path, const std::string& name, const platform
       return false;
     }
   } else if (rules.folderNames == kRelativeFolderNames) {
-    RecordRelativeName(path, name, sourceRoot, job);
+    storedName = RecordRelativeName(path, name, sourceRoot, job);
   }
   return true;
 }
@@ -197,14 +204,15 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       continue;
     }
     if (!link && accessTest && CheckFileReadable(search, path, job, log, rules.logEveryFile) != 0) continue;
-    if (!AcceptFile(path, data.cFileName, data, sourceRoot, job, log, rules)) {
+    std::string_view storedName;
+    if (!AcceptFile(path, data.cFileName, data, sourceRoot, job, log, rules, storedName)) {
       ++job.m_run.skippedCount;
       continue;
     }
     if (rules.shadowCopy) AddShadowName(path, job);
     // A link's size is its target's, which it does not store.
     const std::uint64_t size = link ? 0 : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    AppendItem(job, std::move(path), size, data, rules);
+    AppendItem(job, std::move(path), size, data, rules, storedName);
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
   return result;
@@ -329,11 +337,12 @@ int ComputeDestinationPath(const std::string& path, const std::string& name, con
   return 0;
 }
 
-void RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
-                        CTaskJob& job) {
-  if (!job.m_run.nameMap) return;
-  (*job.m_run.nameMap)[path] =
-      EqualsIgnoringCase(path, sourceRoot) ? name : BelowSourceRoot(path, sourceRoot);
+std::string_view RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
+                                    CTaskJob& job) {
+  if (!job.m_run.nameMap) return {};
+  std::string& recorded = (*job.m_run.nameMap)[path];
+  recorded = EqualsIgnoringCase(path, sourceRoot) ? name : BelowSourceRoot(path, sourceRoot);
+  return recorded;
 }
 
 }  // namespace harrowg9

@@ -3,6 +3,7 @@
 // its target applied, and every file (and, when asked, every folder) it takes is appended to the
 // job's item lists, which every later stage works from.
 #include <string>
+#include <string_view>
 
 class CLog;
 
@@ -26,8 +27,9 @@ int ScanSourceFolder(const std::string& searchPath, const std::string& sourceRoo
 int ComputeDestinationPath(const std::string& path, const std::string& name, const std::string& sourceRoot,
                            CTaskJob& job);
 
-// Maps the path to its name below the source's root (the bare name for the root itself).
-void RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
-                        CTaskJob& job);
+// Maps the path to its name below the source's root (the bare name for the root itself); the
+// name as the map keeps it, empty when the job keeps no map.
+std::string_view RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
+                                    CTaskJob& job);
 
 }  // namespace harrowg9

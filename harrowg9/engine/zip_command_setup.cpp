@@ -7,12 +7,14 @@
 #include "common/resource_strings.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/run_file_helpers.h"
+#include "harrowg9/engine/scan_pack_feed.h"
 #include "harrowg9/engine/zip_progress_callbacks.h"
 #include "harrowg9/engine/zip_volume_callback.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_time.h"
+#include "zipengine/item_feed.h"
 
 namespace harrowg9 {
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr platform::UINT kPreparingCaption = 48193;
 constexpr int kBackupFile = 1;
+constexpr int kUseTemporaryFolder = 1;
+constexpr int kWriteDirectly = 2;
 constexpr std::uint16_t kOptionAlwaysSet = 0x2000 | 0x0002 | 0x0040;
 constexpr std::uint32_t kOptionBitsBackup = 0x0002;
 
@@ -32,18 +36,10 @@ zipengine::ScannedItemList ScannedItems(const TaskRunState& run) {
       run.fileIds.size() != count) {
     return scanned;
   }
-  // Each record is made where it is filled: all made zeroed first, the fresh memory was walked twice.
   scanned.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const platform::DWORD attributes = run.fileAttributes[i];
-    zipengine::ScannedItem& item = scanned.emplace_back();
-    item.link = (attributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    item.folder = !item.link && (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
-    item.archiveBit = (attributes & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
-    item.size = run.fileSizes[i];
-    item.modified = platform::TimespecFromFileTime(run.fileWriteTimes[i]);
-    item.device = run.fileIds[i].device;
-    item.inode = run.fileIds[i].inode;
+    scanned.push_back(ScannedItemOf(run.fileAttributes[i], run.fileWriteTimes[i], run.fileSizes[i],
+                                    run.fileIds[i].device, run.fileIds[i].inode));
   }
   return scanned;
 }
@@ -53,21 +49,11 @@ zipengine::ZipPerFileCallback NamingCallback(bool shadowCopy, int format) {
   return format == kBackupFile ? NameItemByPath : NameItemByMap;
 }
 
-}  // namespace
-
-std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunContext& runContext,
-                                                   zipengine::ZipCommand& command,
-                                                   zipengine::ScannedItemList* scannedItems) {
+// What both kinds of run set up alike; `itemCount` items are expected in the list file.
+std::unique_ptr<ItemNamingContext> SetUpCommand(CTaskJob& job, BackupRunContext& runContext,
+                                                zipengine::ZipCommand& command, std::size_t itemCount) {
   TaskRunState& run = job.m_run;
   const bool shadowCopy = job.m_pAdvanced->m_bOpenFileBackup != 0;
-  const std::vector<std::string>& paths = shadowCopy ? run.shadowNames : run.filePaths;
-  command.itemPaths = paths.data();
-  command.itemPathCount = paths.size();
-  if (scannedItems != nullptr && !shadowCopy) {
-    *scannedItems = ScannedItems(run);
-    command.scannedItems = scannedItems->data();
-    command.scannedItemCount = scannedItems->size();
-  }
   command.archivePath = job.m_strTargetPath.c_str();
 
   auto naming = std::make_unique<ItemNamingContext>();
@@ -82,7 +68,7 @@ std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunConte
   CreateEmptyFile(run.markerFilePath);
   if (run.appendFlag) WriteCatalogBlockToFile(UpdatedCatalogPath(job), run.markerFilePath);
   naming->listFile = std::make_unique<CIniFile>(run.markerFilePath, platform::TRUE);
-  naming->listFile->ReserveValues(kListFilesSection, paths.size());
+  naming->listFile->ReserveValues(kListFilesSection, itemCount);
 
   const bool archiveBitOnly = job.m_pAdvanced->m_bArchiveBitOnly != 0;
   const bool clearArchiveBit = job.m_pAdvanced->m_bResetArchiveBit != 0;
@@ -110,8 +96,60 @@ std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunConte
   if (spanned) command.volumeSettings = &run.volumeSettings;
   command.optionBits |= kOptionBitsBackup;
   naming->clearArchiveBitsAfterwards = !archiveBitOnly && clearArchiveBit ? 1 : 0;
+  return naming;
+}
 
+}  // namespace
+
+void FillCommandTexts(CTaskJob& job, zipengine::ZipCommand& command, CommandTexts& texts) {
+  if (job.m_bComment == 1) {
+    texts.comment = job.m_strComment;
+    command.storeComment = 1;
+    command.comment = texts.comment.c_str();
+  }
+  const int tempFileMode = job.m_pCompress->m_nTempFileMode;
+  if (tempFileMode == kUseTemporaryFolder) {
+    texts.workFolder = job.m_run.workingFolder;
+    command.buildInWorkFolder = 1;
+    command.workFolder = texts.workFolder.c_str();
+  } else {
+    command.buildInWorkFolder = 0;
+    command.workFolderSecondKind = tempFileMode == kWriteDirectly ? 1 : 0;
+  }
+  if (job.m_bEncrypt && !job.m_strCode.empty()) {
+    texts.password = job.m_strCode;
+    command.encrypt = 1;
+    command.password = texts.password.c_str();
+  }
+}
+
+
+std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunContext& runContext,
+                                                   zipengine::ZipCommand& command,
+                                                   zipengine::ScannedItemList* scannedItems) {
+  TaskRunState& run = job.m_run;
+  const bool shadowCopy = job.m_pAdvanced->m_bOpenFileBackup != 0;
+  const std::vector<std::string>& paths = shadowCopy ? run.shadowNames : run.filePaths;
+  command.itemPaths = paths.data();
+  command.itemPathCount = paths.size();
+  if (scannedItems != nullptr && !shadowCopy) {
+    *scannedItems = ScannedItems(run);
+    command.scannedItems = scannedItems->data();
+    command.scannedItemCount = scannedItems->size();
+  }
+  std::unique_ptr<ItemNamingContext> naming = SetUpCommand(job, runContext, command, paths.size());
   if (runContext.progress != nullptr) runContext.progress->SetCaption(LoadResString(kPreparingCaption));
+  return naming;
+}
+
+std::unique_ptr<ItemNamingContext> SetUpFedZipCommand(CTaskJob& job, BackupRunContext& runContext,
+                                                      zipengine::ZipCommand& command, zipengine::ItemFeed& feed,
+                                                      zipengine::ParallelPacker& packer) {
+  command.itemFeed = &feed;
+  command.packedAhead = &packer;
+  std::unique_ptr<ItemNamingContext> naming = SetUpCommand(job, runContext, command, zipengine::kFedItemsExpected);
+  naming->nameMap = nullptr;
+  naming->progress = nullptr;
   return naming;
 }
 

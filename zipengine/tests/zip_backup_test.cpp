@@ -25,6 +25,7 @@
 #include "zipengine/chunk_deflate.h"
 #include "zipengine/directory_cache.h"
 #include "zipengine/entry_info.h"
+#include "zipengine/item_feed.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/source_folder.h"
@@ -1087,6 +1088,354 @@ TEST(ItemListBackup, FilesPackedAheadByTheCallerMakeTheArchiveTheEngineMakes) {
   SetChunkReadHookForTests({});
 }
 
+// A scan's view of the items under a folder, as a fed run and a run given the whole list take
+// them: the fed items in order, each file's packer job, and the scan's records.
+struct ScanOf {
+  std::vector<FedItem> items;
+  std::vector<PackJob> jobs;
+  // A path as the scan lists it (a folder's ends with '/'), stored under `storedName`.
+  void Add(const std::string& path, const std::string& storedName = {}) {
+    const bool folder = path.back() == '/';
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder ? path.substr(0, path.size() - 1).c_str() : path.c_str(), &info), 0) << path;
+    FedItem item;
+    item.path = folder ? Win(path.substr(0, path.size() - 1)) + "\\" : Win(path);
+    item.storedName = storedName;
+    item.scanned.folder = folder;
+    item.scanned.link = S_ISLNK(info.st_mode);
+    if (!folder && !item.scanned.link) {
+      item.scanned.size = static_cast<std::uint64_t>(info.st_size);
+      item.scanned.modified = info.st_mtim;
+      item.scanned.device = info.st_dev;
+      item.scanned.inode = info.st_ino;
+      item.packJob = jobs.size();
+      jobs.push_back({path, item.scanned.size, info.st_dev, info.st_ino, info.st_mtim});
+    }
+    items.push_back(std::move(item));
+  }
+};
+
+// Hands a scan's items to a packer and a feed in batches, on a thread of its own, as the
+// application's scan does; `between(i)` runs before batch i is handed over.
+class Feeder {
+ public:
+  Feeder(const ScanOf& scan, std::size_t batch, ParallelPacker& packer, ItemFeed& feed,
+         std::function<void(std::size_t)> between, bool abandon = false)
+      : thread_([=, &packer, &feed] {
+          std::size_t batchIndex = 0;
+          std::size_t jobsAdded = 0;
+          for (std::size_t at = 0; at < scan.items.size(); at += batch, ++batchIndex) {
+            between(batchIndex);
+            const std::size_t end = std::min(scan.items.size(), at + batch);
+            std::vector<FedItem> items(scan.items.begin() + static_cast<std::ptrdiff_t>(at),
+                                       scan.items.begin() + static_cast<std::ptrdiff_t>(end));
+            // The scan's jobs in order, as many as the batch's items that have one.
+            std::vector<PackJob> jobs;
+            for (const FedItem& item : items) {
+              if (item.packJob != SIZE_MAX && jobsAdded < scan.jobs.size()) jobs.push_back(scan.jobs[jobsAdded++]);
+            }
+            packer.Add(jobs);
+            feed.Add(items);
+          }
+          between(batchIndex);
+          packer.Close();
+          if (abandon) {
+            feed.Abandon();
+          } else {
+            feed.Close();
+          }
+        }) {}
+  ~Feeder() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+// Keeps the proposed name but for "skip.txt", which it leaves out.
+int KeepProposedName(ZipItem* item, void* context) {
+  static_cast<Transcript*>(context)->itemSources.push_back(item->sourcePath);
+  if (std::string(item->sourcePath).find("skip.txt") != std::string::npos) std::strcpy(item->storedName, "/");
+  return 0;
+}
+
+// The names a scan gives its items, by source path, through the per-file callback of a run given
+// the whole list.
+struct NamesBySource {
+  Transcript* transcript;
+  std::vector<std::pair<std::string, std::string>> names;
+};
+
+int NameBySource(ZipItem* item, void* context) {
+  auto* given = static_cast<NamesBySource*>(context);
+  for (const auto& [source, name] : given->names) {
+    if (source == item->sourcePath && !name.empty()) {
+      std::snprintf(item->storedName, kZipItemTextSize, "%s", name.c_str());
+    }
+  }
+  return KeepProposedName(item, given->transcript);
+}
+
+std::unique_ptr<Backup> FedBackup(const std::string& archive, ParallelPacker& packer, ItemFeed& feed) {
+  auto b = std::make_unique<Backup>(archive, std::vector<std::string>{});
+  b->command.items = nullptr;
+  b->command.itemFeed = &feed;
+  b->command.packedAhead = &packer;
+  b->command.perFileCallback = KeepProposedName;
+  b->command.perFileContext = &b->transcript;
+  return b;
+}
+
+// A sample scan: small files, a large one packed in chunks, an empty folder, a link, a file the
+// per-file callback leaves out, and names the scan gives (relative, '\'-separated, a folder's
+// without its ending).
+ScanOf SampleScan(const std::string& src) {
+  for (int i = 0; i < 12; ++i) {
+    hgtest::WriteFile(src + "/f" + std::to_string(i) + ".txt", Lines("f" + std::to_string(i), 300 * i + 1));
+  }
+  hgtest::WriteFile(src + "/large.log", Lines("large", kChunkedFrom + kDeflateChunkSize / 2));
+  hgtest::WriteFile(src + "/skip.txt", "left out by the naming");
+  std::filesystem::create_directories(src + "/empty");
+  std::filesystem::create_symlink("f1.txt", src + "/link");
+  ScanOf scan;
+  for (int i = 0; i < 5; ++i) scan.Add(src + "/f" + std::to_string(i) + ".txt");
+  scan.Add(src + "/empty/", "set\\empty");
+  scan.Add(src + "/large.log", "set\\logs\\large.log");
+  scan.Add(src + "/link");
+  scan.Add(src + "/skip.txt");
+  for (int i = 5; i < 12; ++i) {
+    scan.Add(src + "/f" + std::to_string(i) + ".txt", i % 2 ? "set/f" + std::to_string(i) : "");
+  }
+  return scan;
+}
+
+// A fed run, its items handed over in batches while it runs, makes the archive that a run given
+// the whole list, its names and a closed packer makes, byte for byte.
+TEST(ItemListBackup, AFedRunMakesTheArchiveOfTheWholeList) {
+  const std::string root = hgtest::MakeTempDir("fed");
+  const ScanOf scan = SampleScan(root + "/src");
+
+  std::vector<std::string> paths;
+  std::vector<ScannedItem> scanned;
+  for (const FedItem& item : scan.items) {
+    paths.push_back(item.path);
+    scanned.push_back(item.scanned);
+  }
+  Backup listed(root + "/listed.zip", {});
+  NamesBySource names{&listed.transcript, {}};
+  for (const FedItem& item : scan.items) names.names.emplace_back(item.path, item.storedName);
+  listed.command.items = nullptr;
+  listed.command.itemPaths = paths.data();
+  listed.command.itemPathCount = paths.size();
+  listed.command.scannedItems = scanned.data();
+  listed.command.scannedItemCount = scanned.size();
+  listed.command.perFileCallback = NameBySource;
+  listed.command.perFileContext = &names;
+  ParallelPacker closed(listed.command.level, 3);
+  std::vector<PackJob> jobs = scan.jobs;
+  closed.Add(jobs);
+  closed.Close();
+  listed.command.packedAhead = &closed;
+  ASSERT_EQ(listed.Run(), kZipOk);
+  // Listed with '\' as separator.
+  ASSERT_TRUE(Contains(MemberNames(root + "/listed.zip"), "set\\empty\\"));
+  ASSERT_TRUE(Contains(MemberNames(root + "/listed.zip"), "set\\logs\\large.log"));
+
+  for (const std::size_t batch : {std::size_t{1}, std::size_t{4}, scan.items.size()}) {
+    ParallelPacker packer(6, 3);
+    ItemFeed feed;
+    const std::unique_ptr<Backup> fed = FedBackup(root + "/fed.zip", packer, feed);
+    {
+      const Feeder feeder(scan, batch, packer, feed,
+                          [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+      ASSERT_EQ(fed->Run(), kZipOk) << batch;
+    }
+    EXPECT_EQ(hgtest::ReadFile(root + "/fed.zip"), hgtest::ReadFile(root + "/listed.zip")) << batch;
+    EXPECT_EQ(fed->transcript.itemSources, listed.transcript.itemSources) << batch;
+  }
+}
+
+// Everything a fed run tells its caller, in order, beside the feed's close.
+struct FedEvents {
+  Transcript transcript;
+  std::mutex mutex;
+  std::vector<std::string> events;
+  std::atomic<std::size_t> itemsNamed{0};
+  void Record(const std::string& event) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    events.push_back(event);
+  }
+  static int Status(const char* text, std::uint32_t, void* context) {
+    static_cast<FedEvents*>(context)->Record(std::string("status ") + text);
+    return 0;
+  }
+  static int Progress(const char* name, std::uint32_t percent, void* context) {
+    static_cast<FedEvents*>(context)->Record("progress " + std::string(name) + " " + std::to_string(percent));
+    return 0;
+  }
+  static int Message(std::uint32_t type, std::uint32_t flags, std::int32_t a, std::int32_t b, char* name, char* text,
+                     void* context) {
+    auto* events = static_cast<FedEvents*>(context);
+    events->Record("message " + std::to_string(type) + " " + name);
+    return OnMessage(type, flags, a, b, name, text, &events->transcript);
+  }
+  static int Item(ZipItem* item, void* context) {
+    auto* events = static_cast<FedEvents*>(context);
+    events->Record(std::string("item ") + item->sourcePath);
+    ++events->itemsNamed;
+    return 0;
+  }
+};
+
+// Until the list is closed a fed run calls only the per-file callback: a file that cannot be read
+// is told, and logged, after the close; "Adding i of N" counts the whole list. A link the scan
+// listed and a file put in its place since is not stored: it has no job.
+TEST(ItemListBackup, AFedRunTellsItsCallerOnlyOnceTheListIsClosed) {
+  const std::string root = hgtest::MakeTempDir("fed-events");
+  for (const char* name : {"a", "b", "gone", "c", "d"}) hgtest::WriteFile(root + "/src/" + name + ".txt", name);
+  std::filesystem::create_symlink("a.txt", root + "/src/link");
+  ScanOf scan;
+  for (const char* name : {"a", "b", "gone", "c", "d"}) scan.Add(root + "/src/" + name + ".txt");
+  scan.Add(root + "/src/link");
+  // Listed, then removed or replaced before it is read.
+  std::filesystem::remove(root + "/src/gone.txt");
+  std::filesystem::remove(root + "/src/link");
+  hgtest::WriteFile(root + "/src/link", "a file now");
+
+  FedEvents events;
+  events.transcript.logPath = Win(root + "/run.log");
+  ParallelPacker packer(6, 2);
+  ItemFeed feed;
+  const std::unique_ptr<Backup> b = FedBackup(root + "/set.zip", packer, feed);
+  b->command.statusCallback = FedEvents::Status;
+  b->command.statusContext = &events;
+  b->command.progressCallback = FedEvents::Progress;
+  b->command.progressContext = &events;
+  b->command.messageCallback = FedEvents::Message;
+  b->command.messageContext = &events;
+  b->command.perFileCallback = FedEvents::Item;
+  b->command.perFileContext = &events;
+  const auto waitForItems = [&](std::size_t count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (events.itemsNamed < count && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // Time for anything the run would wrongly tell before the close.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  };
+  {
+    // Batches a-b, gone-c, d-link: the run reaches b, then gone, before the next is handed over.
+    const Feeder feeder(scan, 2, packer, feed, [&](std::size_t batch) {
+      if (batch == 1) waitForItems(2);
+      if (batch == 2) waitForItems(3);
+      if (batch == 3) events.Record("close");
+    });
+    ASSERT_EQ(b->Run(), kZipOk);
+  }
+  const std::vector<std::string> before(events.events.begin(),
+                                        std::find(events.events.begin(), events.events.end(), "close"));
+  ASSERT_LT(before.size(), events.events.size());
+  EXPECT_EQ(before, (std::vector<std::string>{"item " + Win(root + "/src/a.txt"), "item " + Win(root + "/src/b.txt"),
+                                              "item " + Win(root + "/src/gone.txt")}));
+  const std::vector<std::string> after(events.events.begin() + static_cast<std::ptrdiff_t>(before.size()) + 1,
+                                       events.events.end());
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front(), "status Processing Item List... Please wait.");
+  EXPECT_TRUE(Contains(after, "message " + std::to_string(kMessageFileLocked) + " " + Win(root + "/src/gone.txt")));
+  const std::string storedName = ProposedStoredName(Win(root + "/src/c.txt"));
+  EXPECT_TRUE(Contains(after, "message " + std::to_string(kMessageFileChanged) + " " + Win(root + "/src/link")));
+  EXPECT_TRUE(Contains(after, "status Adding 4 of 6 - " + storedName)) << ::testing::PrintToString(after);
+  EXPECT_TRUE(Contains(after, "progress " + storedName + " 100"));
+  EXPECT_EQ(MemberNames(root + "/set.zip").size(), 4u);
+  EXPECT_NE(hgtest::ReadFile(root + "/run.log").find(root + "/src/gone.txt  File could not be backed up"),
+            std::string::npos);
+}
+
+// A fed run that ends without an archive (the list abandoned wherever the run waits, or a job
+// that is not its item's) leaves the target's folder as it was: the archive before, no temporary.
+TEST(ItemListBackup, AFedRunEndedEarlyLeavesTheFolderAsItWas) {
+  const std::string root = hgtest::MakeTempDir("fed-abandoned");
+  for (const char* name : {"a", "b", "gone", "c"}) hgtest::WriteFile(root + "/src/" + name + ".txt", name);
+  hgtest::WriteFile(root + "/out/set.zip", "the archive before");
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/out")) {
+      names.push_back(entry.path().filename().string() + " " + hgtest::ReadFile(entry.path().string()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  struct Case {
+    const char* what;
+    std::vector<const char*> files;
+    bool abandon;
+    int result;
+    std::function<void(ScanOf&)> change{};
+  };
+  const Case cases[] = {
+      {"abandoned before any item", {}, true, kZipCancelled},
+      {"abandoned after items were stored", {"a", "b"}, true, kZipCancelled},
+      {"abandoned while a message waits for the close", {"a", "gone", "b"}, true, kZipCancelled},
+      {"a job of another file", {"a", "b", "c"}, false, kZipInvalid,
+       [](ScanOf& s) { std::swap(s.items[1].packJob, s.items[2].packJob); }},
+      {"a job not yet added", {"a", "b"}, false, kZipInvalid, [](ScanOf& s) { s.items[1].packJob = 5; }},
+  };
+  for (const Case& c : cases) {
+    hgtest::WriteFile(root + "/src/gone.txt", "gone");
+    ScanOf scan;
+    for (const char* name : c.files) scan.Add(root + "/src/" + std::string(name) + ".txt");
+    std::filesystem::remove(root + "/src/gone.txt");
+    if (c.change) c.change(scan);
+    ParallelPacker packer(6, 2);
+    ItemFeed feed;
+    const std::unique_ptr<Backup> b = FedBackup(root + "/out/set.zip", packer, feed);
+    {
+      const Feeder feeder(
+          scan, 1, packer, feed, [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); },
+          c.abandon);
+      EXPECT_EQ(b->Run(), c.result) << c.what;
+    }
+    EXPECT_EQ(listing(), before) << c.what;
+    EXPECT_TRUE(b->transcript.status.empty() && b->transcript.messages.empty()) << c.what;
+  }
+}
+
+// A fed run makes a new single archive from the packer the scan feeds at the run's level; any
+// other command is refused at once, without waiting for the list.
+TEST(ItemListBackup, AFedCommandThatIsNoNewSingleArchiveIsRefused) {
+  const std::string root = hgtest::MakeTempDir("fed-refused");
+  const VolumeSettings volumes{1 << 20};
+  struct Case {
+    const char* what;
+    std::function<void(ZipCommand&, ParallelPacker*&)> change;
+    int result;
+  };
+  const Case cases[] = {
+      {"an update", [](ZipCommand& c, ParallelPacker*&) { c.action = kZipUpdate; }, kZipInvalid},
+      {"a repair", [](ZipCommand& c, ParallelPacker*&) { c.repairSecondPass = 1; }, kZipInvalid},
+      {"into the archive there", [](ZipCommand& c, ParallelPacker*&) { c.optionWord &= ~kZipOptionNewArchive; },
+       kZipInvalid},
+      {"no packer", [](ZipCommand&, ParallelPacker*& p) { p = nullptr; }, kZipInvalid},
+      {"another level", [](ZipCommand& c, ParallelPacker*&) { c.level = 9; }, kZipInvalid},
+      {"a split set", [&](ZipCommand& c, ParallelPacker*&) {
+         c.secondOptionWord = kZipSecondSpanned | kZipSecondRemovableTarget;
+         c.volumeSettings = &volumes;
+       }, kZipInvalidVolumeUsage},
+      {"removable media", [](ZipCommand& c, ParallelPacker*&) {
+         c.optionWord |= kZipOptionRemovableTarget;
+         c.secondOptionWord = kZipSecondRemovableTarget;
+       }, kZipInvalidVolumeUsage},
+  };
+  for (const Case& c : cases) {
+    ParallelPacker packer(6, 1);
+    ItemFeed feed;  // never closed: a run that waited for it would not end
+    const std::unique_ptr<Backup> b = FedBackup(root + "/set.zip", packer, feed);
+    c.change(b->command, b->command.packedAhead);
+    EXPECT_EQ(b->Run(), c.result) << c.what;
+    EXPECT_FALSE(FileExists(root + "/set.zip")) << c.what;
+  }
+}
+
 // Packed bytes handed back are packed into again: whatever they held before (a stored chunk of
 // noise, a deflated one of text, a whole file), a result is what packing it afresh gives.
 TEST(ParallelPacking, ResultsPackedIntoBytesGivenBackEqualFreshOnes) {
@@ -1163,6 +1512,75 @@ TEST(ParallelPacking, FilesThatPackWellArePackedAheadBeyondTheirDataSize) {
     EXPECT_EQ(result.packed.uncompressedSize, zeros.size()) << job;
   }
   SetChunkReadHookForTests({});
+}
+
+// A writer may look at the jobs and take their results while a scan still adds them: each job,
+// whole or chunked, gives what packing its file afresh gives, and the list ends where it was closed.
+TEST(ParallelPacking, ResultsTakenWhileJobsAreStillAddedEqualFreshOnes) {
+  const std::string root = hgtest::MakeTempDir("taken-while-added");
+  std::string text;
+  for (unsigned i = 0; text.size() < kChunkedFrom + kDeflateChunkSize; ++i) {
+    text += "line " + std::to_string(i * 7919u % 104729) + "\n";
+  }
+  const std::vector<std::string> contents = {text.substr(0, 300), text.substr(11, 2900), "", text};
+  std::vector<std::vector<std::vector<std::uint8_t>>> fresh;  // a file's packed bytes, task by task
+  for (std::size_t f = 0; f < contents.size(); ++f) {
+    const std::string path = root + "/f" + std::to_string(f);
+    hgtest::WriteFile(path, contents[f]);
+    std::vector<std::vector<std::uint8_t>>& tasks = fresh.emplace_back();
+    if (contents[f].size() > kChunkedFrom) {
+      int error = 0;
+      const auto file = FileSource::Open(path, error);
+      ASSERT_TRUE(file);
+      for (std::uint64_t chunk = 0; chunk < ChunkCount(contents[f].size()); ++chunk) {
+        PackedChunk packed;
+        ASSERT_TRUE(PackChunk(*file, contents[f].size(), chunk, 6, packed));
+        tasks.push_back(packed.bytes);
+      }
+    } else {
+      const auto* data = reinterpret_cast<const std::uint8_t*>(contents[f].data());
+      PackedMember packed;
+      ASSERT_TRUE(PackMember(6, data, contents[f].size(), packed));
+      tasks.push_back(packed.bytes);
+    }
+  }
+  // Enough jobs that the lists grow many times over while the writer reads them; the large file
+  // now and then.
+  constexpr std::size_t kJobs = 6000;
+  const auto fileOf = [&](std::size_t job) { return job % 1000 == 999 ? contents.size() - 1 : job % 3; };
+  ParallelPacker packer(6, 3);
+  // Joined however the writer's checks end.
+  std::jthread scan([&] {
+    std::vector<PackJob> batch;
+    for (std::size_t job = 0; job < kJobs; ++job) {
+      const std::size_t f = fileOf(job);
+      batch.push_back({root + "/f" + std::to_string(f), contents[f].size()});
+      if (batch.size() == 7 || job + 1 == kJobs) packer.Add(batch);
+    }
+    packer.Close();
+  });
+  std::size_t job = 0;
+  for (;;) {
+    const bool closed = packer.Closed();
+    if (job == packer.JobCount()) {
+      if (closed) break;
+      std::this_thread::yield();
+      continue;
+    }
+    const std::size_t f = fileOf(job);
+    ASSERT_EQ(packer.Job(job).posixPath, root + "/f" + std::to_string(f)) << job;
+    ASSERT_EQ(packer.IsChunked(job), contents[f].size() > kChunkedFrom) << job;
+    ASSERT_EQ(packer.TaskCount(job), fresh[f].size()) << job;
+    for (std::uint64_t task = 0; task < fresh[f].size(); ++task) {
+      PackResult result = packer.Take(job, task);
+      ASSERT_EQ(result.error, 0) << job;
+      EXPECT_FALSE(result.fileChanged) << job;
+      EXPECT_TRUE(result.packed.bytes == fresh[f][task]) << job << " task " << task;
+      packer.GiveBack(std::move(result.packed.bytes));
+    }
+    ++job;
+  }
+  EXPECT_EQ(job, kJobs);
 }
 
 // Until the writer takes its first result, a caller's packer runs on beyond the window, whether

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "backup_fixture.h"
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/engine/source_scan.h"
+#include "harrowg9/engine/zip_stage_ahead.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
 #include "zipengine/result_codes.h"
@@ -44,6 +46,22 @@ class ZipCommandTest : public BackupTest {
     }
     naming_ = SetUpZipCommand(job_, context_, command);
     return zipengine::dzip(&command);
+  }
+
+  // The same as a run that stores while it scans makes it: the engine started before the scan,
+  // fed by it, and finished after it.
+  int BackupWhileScanning(const std::string& archive) {
+    job_.m_strTargetPath = Windows(archive);
+    job_.m_bNoMessages = 1;
+    EXPECT_TRUE(ZipStageAhead::Suits(job_));
+    context_.packAhead = std::make_unique<zipengine::ParallelPacker>(std::clamp(job_.m_pCompress->m_nCompressionLevel, 0, 9), 0);
+    context_.storingAhead = std::make_unique<ZipStageAhead>(job_, context_, *context_.packAhead);
+    EXPECT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
+    context_.packAhead->Close();
+    const int result = context_.storingAhead->Finish(naming_);
+    context_.storingAhead.reset();
+    context_.packAhead.reset();
+    return result;
   }
 
   std::vector<std::string> Members(const std::string& archive) const {
@@ -87,20 +105,99 @@ TEST_F(ZipCommandTest, StoredNamesFollowFormatAndFolderStructure) {
       {"empty folders", 0, 1, 1, {src + "/a.txt", src + "/empty/", src + "/sub/", src + "/sub/b.txt"}},
   };
   int run = 0;
+  std::filesystem::create_directories(Posix("out"));
   for (const auto& c : cases) {
-    job_.m_nArchiveFormat = c.format;
-    job_.m_pFolder->m_nFolderNames = c.structure;
-    job_.m_pFolder->m_bIncludeEmptyFolders = c.emptyFolders;
-    job_.m_run.nameMap.reset();
-    if (c.structure == 2) job_.m_run.nameMap = std::make_unique<std::unordered_map<std::string, std::string>>();
-    const std::string archive = "out/" + std::to_string(++run) + ".zip";
-    std::filesystem::create_directories(Posix("out"));
-    ASSERT_EQ(Backup(archive), zipengine::kZipOk) << c.what;
-    EXPECT_EQ(Members(archive), c.expected) << c.what;
-    if (c.structure != 0) {
-      EXPECT_EQ(ListedNames(), c.expected) << c.what;
+    // The same names whether the archive is written after the scan or while it walks.
+    for (const bool whileScanning : {false, true}) {
+      const std::string what = std::string(c.what) + (whileScanning ? ", stored while scanning" : "");
+      job_.m_nArchiveFormat = c.format;
+      job_.m_pFolder->m_nFolderNames = c.structure;
+      job_.m_pFolder->m_bIncludeEmptyFolders = c.emptyFolders;
+      job_.m_run.nameMap.reset();
+      if (c.structure == 2) job_.m_run.nameMap = std::make_unique<std::unordered_map<std::string, std::string>>();
+      const std::string archive = "out/" + std::to_string(++run) + ".zip";
+      ASSERT_EQ(whileScanning ? BackupWhileScanning(archive) : Backup(archive), zipengine::kZipOk) << what;
+      EXPECT_EQ(Members(archive), c.expected) << what;
+      if (c.structure != 0) {
+        EXPECT_EQ(ListedNames(), c.expected) << what;
+      }
+      EXPECT_EQ(hgtest::RunShell("unzip -tq " + hgtest::ShellQuote(Posix(archive)) + " >/dev/null"), 0) << what;
     }
-    EXPECT_EQ(hgtest::RunShell("unzip -tq " + hgtest::ShellQuote(Posix(archive)) + " >/dev/null"), 0) << c.what;
+  }
+}
+
+// A run that stores while it scans and then does not go on (its scan failed, was cancelled or
+// found nothing), or is cancelled after its scan while its files were stored, leaves the target
+// folder as it was, an earlier archive of the same name included, and no list file in its
+// working folder.
+TEST_F(ZipCommandTest, ARunLetGoOrCancelledWhileItStoresLeavesTheTargetAsItWas) {
+  for (int i = 0; i < 200; ++i) MakeFile("src/many/f" + std::to_string(i) + ".txt", std::string(500 + i, 'm'));
+  MakeFile("out/set.zip", "the last backup");
+  job_.m_strTargetPath = Windows("out/set.zip");
+  job_.m_bNoMessages = 1;
+  for (const bool cancelledAfterTheScan : {false, true}) {
+    ASSERT_TRUE(ZipStageAhead::Suits(job_));
+    context_.packAhead =
+        std::make_unique<zipengine::ParallelPacker>(std::clamp(job_.m_pCompress->m_nCompressionLevel, 0, 9), 0);
+    context_.storingAhead = std::make_unique<ZipStageAhead>(job_, context_, *context_.packAhead);
+    EXPECT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
+    if (cancelledAfterTheScan) {
+      context_.packAhead->Close();
+      progress_->OnCancel();
+      EXPECT_EQ(context_.storingAhead->Finish(naming_), zipengine::kZipCancelled);
+      naming_->listFile->DiscardChanges();
+      naming_->listFile->DeleteFile();
+    }
+    context_.storingAhead.reset();
+    context_.packAhead.reset();
+
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(Posix("out"))) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"set.zip"}) << cancelledAfterTheScan;
+    EXPECT_EQ(hgtest::ReadFile(Posix("out/set.zip")), "the last backup");
+    EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(job_.m_run.markerFilePath)));
+  }
+}
+
+// Only a plain run stores while it scans: nothing asks, no folder is made and the target is
+// known before the scan.
+TEST_F(ZipCommandTest, OnlyAPlainSilentRunIntoAnExistingFolderStoresWhileItScans) {
+  std::filesystem::create_directories(Posix("out"));
+  const struct {
+    const char* what;
+    std::function<void(CTaskJob&)> change;
+    bool suits;
+  } cases[] = {
+      {"silent ZIP backup", [](CTaskJob&) {}, true},
+      {"backup file", [](CTaskJob& job) { job.m_nArchiveFormat = 1; }, true},
+      {"asks first", [](CTaskJob& job) { job.m_bNoMessages = 0; }, false},
+      {"copies files", [](CTaskJob& job) { job.m_nArchiveFormat = 2; }, false},
+      {"target folder missing", [this](CTaskJob& job) { job.m_strTargetPath = Windows("missing/set.zip"); }, false},
+      {"updates its archive", [](CTaskJob& job) { job.m_run.appendFlag = 1; }, false},
+      {"scans only", [](CTaskJob& job) { job.m_run.scanOnly = 1; }, false},
+      {"open-file copy", [](CTaskJob& job) { job.m_pAdvanced->m_bOpenFileBackup = 1; }, false},
+      {"removable target", [](CTaskJob& job) { job.m_bRemovableTarget = 1; }, false},
+      {"disc target", [](CTaskJob& job) { job.m_bDiscTarget = 1; }, false},
+      {"server target", [](CTaskJob& job) { job.m_nRemoteKind = 1; }, false},
+      {"spanned", [](CTaskJob& job) { job.m_run.spanFlag = job.m_run.secondSpanFlag = 1; }, false},
+      {"built in a working folder that is gone",
+       [this](CTaskJob& job) {
+         job.m_pCompress->m_nTempFileMode = 1;
+         job.m_run.workingFolder = Windows("gone");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    CTaskJob job;
+    job.Reset();
+    job.CreatePages();
+    job.m_run.runContext = &context_;
+    job.m_run.workingFolder = Windows("work");
+    job.m_nArchiveFormat = 0;
+    job.m_bNoMessages = 1;
+    job.m_strTargetPath = Windows("out/set.zip");
+    c.change(job);
+    EXPECT_EQ(ZipStageAhead::Suits(job), c.suits) << c.what;
   }
 }
 
@@ -119,10 +216,13 @@ TEST_F(ZipCommandTest, NetworkSourcesKeepServerAndShare) {
 TEST_F(ZipCommandTest, EncryptedArchiveOpensOnlyWithTheCode) {
   job_.m_bEncrypt = 1;
   job_.m_strCode = "s3cret";
-  ASSERT_EQ(Backup("code.zip"), zipengine::kZipOk);
-  const std::string archive = hgtest::ShellQuote(Posix("code.zip"));
-  EXPECT_EQ(hgtest::RunShell("7z t -ps3cret " + archive + " >/dev/null"), 0);
-  EXPECT_NE(hgtest::RunShell("7z t -pwrong " + archive + " >/dev/null 2>&1"), 0);
+  for (const bool whileScanning : {false, true}) {
+    const std::string name = whileScanning ? "code-while-scanning.zip" : "code.zip";
+    ASSERT_EQ(whileScanning ? BackupWhileScanning(name) : Backup(name), zipengine::kZipOk) << name;
+    const std::string archive = hgtest::ShellQuote(Posix(name));
+    EXPECT_EQ(hgtest::RunShell("7z t -ps3cret " + archive + " >/dev/null"), 0) << name;
+    EXPECT_NE(hgtest::RunShell("7z t -pwrong " + archive + " >/dev/null 2>&1"), 0) << name;
+  }
 }
 
 TEST_F(ZipCommandTest, AppendUpdatesTheArchive) {
