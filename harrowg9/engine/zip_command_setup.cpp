@@ -107,14 +107,13 @@ void FillCommandTexts(CTaskJob& job, zipengine::ZipCommand& command, CommandText
     command.storeComment = 1;
     command.comment = texts.comment.c_str();
   }
-  const int tempFileMode = job.m_pCompress->m_nTempFileMode;
-  if (tempFileMode == kUseTemporaryFolder) {
+  if (BuildsInWorkingFolder(job)) {
     texts.workFolder = job.m_run.workingFolder;
     command.buildInWorkFolder = 1;
     command.workFolder = texts.workFolder.c_str();
   } else {
     command.buildInWorkFolder = 0;
-    command.workFolderSecondKind = tempFileMode == kWriteDirectly ? 1 : 0;
+    command.workFolderSecondKind = job.m_pCompress->m_nTempFileMode == kWriteDirectly ? 1 : 0;
   }
   if (job.m_bEncrypt && !job.m_strCode.empty()) {
     texts.password = job.m_strCode;
@@ -123,6 +122,12 @@ void FillCommandTexts(CTaskJob& job, zipengine::ZipCommand& command, CommandText
   }
 }
 
+
+bool BuildsInWorkingFolder(const CTaskJob& job) { return job.m_pCompress->m_nTempFileMode == kUseTemporaryFolder; }
+
+void ShowPreparingZip(BackupRunContext& runContext) {
+  if (runContext.progress != nullptr) runContext.progress->SetCaption(LoadResString(kPreparingCaption));
+}
 
 std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunContext& runContext,
                                                    zipengine::ZipCommand& command,
@@ -138,7 +143,7 @@ std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunConte
     command.scannedItemCount = scannedItems->size();
   }
   std::unique_ptr<ItemNamingContext> naming = SetUpCommand(job, runContext, command, paths.size());
-  if (runContext.progress != nullptr) runContext.progress->SetCaption(LoadResString(kPreparingCaption));
+  ShowPreparingZip(runContext);
   return naming;
 }
 

@@ -26,6 +26,12 @@ struct CommandTexts {
 // The fields of the temporary folder, the comment and the code, from the job.
 void FillCommandTexts(CTaskJob& job, zipengine::ZipCommand& command, CommandTexts& texts);
 
+// The job builds its archive in the run's working folder first.
+bool BuildsInWorkingFolder(const CTaskJob& job);
+
+// The run's progress says the engine's call is being prepared.
+void ShowPreparingZip(BackupRunContext& runContext);
+
 // Fills the command from the job, its items pointing to the job's list of the scan's files (or
 // their shadow-copy names), which stays as it is until the engine returns; the caller has set
 // the fields of the temporary folder, the comment and the code. Returns the naming callbacks'

@@ -2,19 +2,15 @@
 
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
-#include "common/resource_strings.h"
 #include "harrowg9/engine/backup_run_context.h"
-#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "zipengine/parallel_packer.h"
 
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kPreparingCaption = 48193;
 constexpr int kZipArchive = 0;
 constexpr int kBackupFile = 1;
-constexpr int kUseTemporaryFolder = 1;
 
 bool IsFolder(const std::string& path) { return !path.empty() && GetPathKind(path) == PATH_FOLDER; }
 
@@ -29,7 +25,7 @@ bool ZipStageAhead::Suits(const CTaskJob& job) {
     return false;
   }
   if (!IsFolder(GetFolderPart(job.m_strTargetPath))) return false;
-  return job.m_pCompress->m_nTempFileMode != kUseTemporaryFolder || IsFolder(run.workingFolder);
+  return !BuildsInWorkingFolder(job) || IsFolder(run.workingFolder);
 }
 
 ZipStageAhead::ZipStageAhead(CTaskJob& job, BackupRunContext& runContext, zipengine::ParallelPacker& packer)
@@ -54,7 +50,7 @@ ZipStageAhead::~ZipStageAhead() {
 }
 
 int ZipStageAhead::Finish(std::unique_ptr<ItemNamingContext>& naming) {
-  if (runContext_.progress != nullptr) runContext_.progress->SetCaption(LoadResString(kPreparingCaption));
+  ShowPreparingZip(runContext_);
   feed_.Close();
   WaitForEngine();
   naming = std::move(naming_);
