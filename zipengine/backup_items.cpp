@@ -43,14 +43,6 @@ std::size_t StoredNameStart(std::string_view path) {
   return start;
 }
 
-// Keeps the name proposed for `path` ('/' separated), with `suffix` after it, in the list.
-std::string_view KeepStoredName(std::string_view path, std::string_view suffix, BackupItemList& items) {
-  const std::string_view name = path.substr(StoredNameStart(path));
-  char* bytes = items.Room(name.size() + suffix.size());
-  std::memcpy(std::replace_copy(name.begin(), name.end(), bytes, '\\', '/'), suffix.data(), suffix.size());
-  return {bytes, name.size() + suffix.size()};
-}
-
 // Describes the item by the link `info` (lstat) found at its path: its own time and mode, its
 // text as the data. A link whose text cannot be read leaves the item a file item, whose open
 // then reports it.
@@ -70,8 +62,8 @@ void ReadLink(const std::string& posixPath, const struct stat& info, BackupItem&
 std::uint32_t FolderMode(const struct stat& info) { return S_IFDIR | static_cast<std::uint32_t>(info.st_mode & 0777); }
 
 // Keeps `name` as a stored name ('/' separated; a folder's ending in '/') in the list.
-std::string_view KeepGivenName(std::string_view name, bool folder, BackupItemList& items) {
-  const bool ended = IsSeparator(name.back());
+std::string_view KeepStoredName(std::string_view name, bool folder, BackupItemList& items) {
+  const bool ended = !name.empty() && IsSeparator(name.back());
   const std::size_t size = name.size() + (folder && !ended ? 1 : 0);
   char* bytes = items.Room(size);
   std::replace_copy(name.begin(), name.end(), bytes, '\\', '/');
@@ -96,12 +88,11 @@ void AddItem(std::string_view windowsPath, bool folder, const ItemListRules& rul
     item.sourcePath = items.Keep(windowsPath);
     item.posixPath = items.Keep(posixPath);
     if (!storedName.empty() && !(rules.noFolderNames && !folder)) {
-      item.storedName = KeepGivenName(storedName, folder, items);
-    } else if (folder) {
-      item.storedName = KeepStoredName(windowsPath, windowsPath.back() == '\\' || windowsPath.back() == '/' ? "" : "/",
-                                       items);
+      item.storedName = KeepStoredName(storedName, folder, items);
+    } else if (!folder && rules.noFolderNames) {
+      item.storedName = LastComponent(item.sourcePath);
     } else {
-      item.storedName = rules.noFolderNames ? LastComponent(item.sourcePath) : KeepStoredName(windowsPath, "", items);
+      item.storedName = KeepStoredName(windowsPath.substr(StoredNameStart(windowsPath)), folder, items);
     }
   };
   if (scanned != nullptr && !scanned->link) {

@@ -93,9 +93,7 @@ class ItemListBackup {
     if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
     if (command_.itemFeed != nullptr) return RunFed();
     if (!Status(kProcessingText)) return kZipCancelled;
-    archivePath_ = command_.archivePath ? command_.archivePath : "";
-    target_ = platform::ToPosixPath(archivePath_);
-    if (target_.empty()) return kZipCannotCreate;
+    if (!TakeTarget()) return kZipCannotCreate;
     log_.Start(messages_);
     const std::span<const ScannedItem> scanned(command_.scannedItems, command_.scannedItemCount);
     items_ = command_.itemPaths != nullptr
@@ -125,6 +123,13 @@ class ItemListBackup {
            command_.progressCallback(name.c_str(), percent, command_.progressContext) == 0;
   }
 
+  // The archive's path, in both forms; false when it has none.
+  bool TakeTarget() {
+    archivePath_ = command_.archivePath ? command_.archivePath : "";
+    target_ = platform::ToPosixPath(archivePath_);
+    return !target_.empty();
+  }
+
   // A new single archive, stored as the caller's scan lists its items, from the packer it feeds.
   int RunFed() {
     const bool newList = command_.action == kZipItemList && (command_.optionWord & kZipOptionNewArchive) != 0;
@@ -133,9 +138,7 @@ class ItemListBackup {
     const ParallelPacker* packer = command_.packedAhead;
     if (!newList || packer == nullptr || packer->Level() != std::clamp(command_.level, 0, 9)) return kZipInvalid;
     if (volumes) return kZipInvalidVolumeUsage;
-    archivePath_ = command_.archivePath ? command_.archivePath : "";
-    target_ = platform::ToPosixPath(archivePath_);
-    if (target_.empty()) return kZipCannotCreate;
+    if (!TakeTarget()) return kZipCannotCreate;
     mapper_.emplace();
     // Room for a run's items at first: the lists grow from it without copying a smaller run's
     // items, texts and directory again and again while the scan walks.
@@ -211,12 +214,9 @@ class ItemListBackup {
       if (!item.folder && !item.link && job != SIZE_MAX) {
         if (job >= jobs.size()) packer.AddedJobs(jobs.size(), jobs);
         if (job < nextJob || job >= jobs.size() || !IsJobOf(*jobs[job], item)) return kZipInvalid;
-        // Jobs of items the engine passes over are taken and dropped, so that the window moves on.
-        for (; nextJob < job; ++nextJob) packer.Drop(nextJob, 0);
-        nextJob = job + 1;
       }
       itemsBegun_ = i + 1;
-      const int result = StoreItem(i, packer, job);
+      const int result = StoreInJobOrder(i, packer, job, nextJob);
       if (result != kZipOk) return result;
     }
   }
@@ -341,16 +341,21 @@ class ItemListBackup {
     // workers once their current task is done.
     std::size_t nextJob = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-      // The caller's packer holds jobs of items the engine passes over: taken and dropped, so
-      // that its window moves on.
-      if (jobOf[i] != SIZE_MAX) {
-        for (; nextJob < jobOf[i]; ++nextJob) packer->Drop(nextJob, 0);
-        nextJob = jobOf[i] + 1;
-      }
-      const int result = StoreItem(i, *packer, jobOf[i]);
+      const int result = StoreInJobOrder(i, *packer, jobOf[i], nextJob);
       if (result != kZipOk) return result;
     }
     return kZipOk;
+  }
+
+  // Stores item `index`, whose packer job is `job` (SIZE_MAX: none). The caller's packer holds
+  // jobs of items the engine passes over: those before `job` not yet taken (from `nextJob` on)
+  // are taken and dropped first, so that its window moves on.
+  int StoreInJobOrder(std::size_t index, ParallelPacker& packer, std::size_t job, std::size_t& nextJob) {
+    if (job != SIZE_MAX) {
+      for (; nextJob < job; ++nextJob) packer.Drop(nextJob, 0);
+      nextJob = job + 1;
+    }
+    return StoreItem(index, packer, job);
   }
 
   // The caller's packer when it packs, at `level`, every file the engine stores, as the engine's

@@ -125,11 +125,6 @@ void ParallelPacker::AddedJobs(std::size_t first, std::vector<const PackJob*>& j
   for (std::size_t job = first; job < jobs_.size(); ++job) jobs.push_back(&jobs_[job]);
 }
 
-bool ParallelPacker::IsChunked(std::size_t job) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return IsChunkedLocked(job);
-}
-
 std::uint64_t ParallelPacker::TaskCount(std::size_t job) const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return TaskCountLocked(job);

@@ -105,10 +105,9 @@ class ParallelPacker {
   void AddedJobs(std::size_t first, std::vector<const PackJob*>& jobs) const;
   int Level() const { return level_; }
 
-  // True when job `job` (added already) is packed in chunks (as a file of its listed size is:
-  // IsChunkedSize); TaskCount gives how many (1 for a whole file).
+  // True when a job of this listed size is packed in chunks; TaskCount gives how many tasks job
+  // `job` (added already) has (1 for a whole file).
   static bool IsChunkedSize(std::uint64_t size) { return size > kChunkedFrom; }
-  bool IsChunked(std::size_t job) const;
   std::uint64_t TaskCount(std::size_t job) const;
 
   // Waits for task `task` of job `job` and hands its result over. Every task is taken, in order

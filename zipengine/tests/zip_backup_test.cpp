@@ -1468,7 +1468,7 @@ TEST(ParallelPacking, ResultsPackedIntoBytesGivenBackEqualFreshOnes) {
       PackResult result = packer.Take(job, task);
       ASSERT_EQ(result.error, 0) << files[job].first;
       std::vector<std::uint8_t> fresh;
-      if (packer.IsChunked(job)) {
+      if (ParallelPacker::IsChunkedSize(packer.Job(job).size)) {
         PackedChunk chunk;
         ASSERT_TRUE(PackChunk(*file, jobs[job].size, task, 6, chunk));
         fresh = chunk.bytes;
@@ -1569,7 +1569,7 @@ TEST(ParallelPacking, ResultsTakenWhileJobsAreStillAddedEqualFreshOnes) {
     }
     const std::size_t f = fileOf(job);
     ASSERT_EQ(packer.Job(job).posixPath, root + "/f" + std::to_string(f)) << job;
-    ASSERT_EQ(packer.IsChunked(job), contents[f].size() > kChunkedFrom) << job;
+    ASSERT_EQ(ParallelPacker::IsChunkedSize(packer.Job(job).size), contents[f].size() > kChunkedFrom) << job;
     ASSERT_EQ(packer.TaskCount(job), fresh[f].size()) << job;
     for (std::uint64_t task = 0; task < fresh[f].size(); ++task) {
       PackResult result = packer.Take(job, task);
