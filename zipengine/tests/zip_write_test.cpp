@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "records/archive_entry.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/chunk_deflate.h"
+#include "zipengine/incompressible_data.h"
 #include "zipengine/member_packer.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/zip_format.h"
@@ -352,6 +354,29 @@ TEST(ChunkPacking, OnlyDataThatWouldNotPackIsStoredWithoutTrying) {
     if (!c.packs) {
       EXPECT_TRUE(member.bytes == whole) << c.what;
     }
+  }
+}
+
+// Under a quarter of a MiB only data that begins as a compressed format does is looked at, and
+// stored without trying only when its middle does not pack either.
+TEST(ChunkPacking, SmallDataIsStoredWithoutTryingOnlyWhenItBeginsAsACompressedFormat) {
+  const auto begun = [](std::string_view signature, std::size_t at, std::vector<std::uint8_t> data) {
+    std::copy(signature.begin(), signature.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+    return data;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> data;
+    bool stored;
+  } cases[] = {
+      {"gzip", begun("\x1F\x8B\x08", 0, Noise(20000)), true},
+      {"film, its mark a few bytes in", begun("ftypisom", 4, Noise(200000)), true},
+      {"noise with no mark: packing decides", Noise(20000), false},
+      {"gzip holding text", begun("\x1F\x8B\x08", 0, ChunkedText(20000)), false},
+      {"gzip too small to look at", begun("\x1F\x8B\x08", 0, Noise(6000)), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LooksIncompressible(c.data.data(), c.data.size()), c.stored) << c.what;
   }
 }
 
