@@ -1396,7 +1396,10 @@ TEST(ItemListBackup, AFedRunEndedEarlyLeavesTheFolderAsItWas) {
       EXPECT_EQ(b->Run(), c.result) << c.what;
     }
     EXPECT_EQ(listing(), before) << c.what;
-    EXPECT_TRUE(b->transcript.status.empty() && b->transcript.messages.empty()) << c.what;
+    // A list that is never closed is never announced; a job found wrong may be found before the
+    // close or after it, when "Processing Item List..." was shown already.
+    EXPECT_TRUE(b->transcript.messages.empty()) << c.what;
+    if (c.abandon) EXPECT_TRUE(b->transcript.status.empty()) << c.what;
   }
 }
 
