@@ -121,16 +121,22 @@ struct DecodingTable {
   }
 };
 
+// The `length` low bits of `code` in reverse order: codes are stored first bit highest, read first
+// bit lowest.
 unsigned Reversed(unsigned code, unsigned length) {
-  unsigned reversed = 0;
-  for (unsigned i = 0; i < length; ++i, code >>= 1) reversed = (reversed << 1) | (code & 1);
-  return reversed;
+  code = ((code & 0x5555) << 1) | ((code >> 1) & 0x5555);
+  code = ((code & 0x3333) << 2) | ((code >> 2) & 0x3333);
+  code = ((code & 0x0F0F) << 4) | ((code >> 4) & 0x0F0F);
+  code = ((code & 0x00FF) << 8) | ((code >> 8) & 0x00FF);
+  return code >> (16 - length);
 }
 
 // False when the lengths describe more codes than there is room for. Bits that are no code (the
-// code may be incomplete) look up as kSpecial alone.
+// code may be incomplete) look up as kSpecial alone. `reversedCodes`, if given, gets each symbol's
+// code as the stream holds it, first bit lowest.
 template <class Table, class EntryOf>
-bool Build(Table& table, const std::uint8_t* lengths, std::size_t symbolCount, EntryOf entryOf) {
+bool Build(Table& table, const std::uint8_t* lengths, std::size_t symbolCount, EntryOf entryOf,
+           std::uint16_t* reversedCodes = nullptr) {
   constexpr unsigned kBits = Table::kFirstBits;
   std::array<std::uint16_t, kMaxCodeLength + 1> count{};
   for (std::size_t s = 0; s < symbolCount; ++s) ++count[lengths[s]];
@@ -147,7 +153,7 @@ bool Build(Table& table, const std::uint8_t* lengths, std::size_t symbolCount, E
     if (lengths[s] != 0) symbols[offset[lengths[s]]++] = static_cast<std::uint16_t>(s);
   }
   auto& entries = table.entries;
-  std::fill_n(entries.begin(), Table::kFirstSize, kSpecial);
+  if (left != 0) std::fill_n(entries.begin(), Table::kFirstSize, kSpecial);  // a complete code covers every entry
   struct LongCode {
     unsigned reversed;
     unsigned length;
@@ -161,6 +167,7 @@ bool Build(Table& table, const std::uint8_t* lengths, std::size_t symbolCount, E
     for (unsigned i = 0; i < count[length]; ++i, ++k, ++next) {
       const unsigned reversed = Reversed(next, length);
       const TableEntry entry = entryOf(symbols[k], length);
+      if (reversedCodes != nullptr) reversedCodes[symbols[k]] = static_cast<std::uint16_t>(reversed);
       if (length > kBits) {
         longCodes[longCount++] = {reversed, length, entry};
         continue;
@@ -209,36 +216,61 @@ TableEntry LiteralEntry(unsigned symbol, unsigned length) {
   return kSpecial;
 }
 
+// Fixed codes' distance symbols 30 and 31 are left out of their code, so they read as no code.
 TableEntry DistanceEntry(unsigned symbol, unsigned length) {
-  if (symbol < std::size(kDistanceBase)) return Entry(length, kDistanceExtra[symbol], kDistanceBase[symbol], 0);
-  return kSpecial;
+  return Entry(length, kDistanceExtra[symbol], kDistanceBase[symbol], 0);
 }
 
 TableEntry LengthCodeEntry(unsigned symbol, unsigned length) { return Entry(length, 0, symbol, 0); }
 
 // Makes each first-level entry of a length whose extra bits and distance code its bits hold stand
-// for the whole match, so that such a match takes one look-up, as a literal does.
-void JoinMatches(LiteralTable& literals, const DistanceTable& distances) {
+// for the whole match, so that such a match takes one look-up, as a literal does. `lengths` holds
+// the literal/length code's lengths, then the distance code's; `reversedCodes` likewise the codes.
+void JoinMatches(LiteralTable& literals, const std::uint8_t* lengths, const std::uint16_t* reversedCodes,
+                 std::size_t literalCount, std::size_t distanceCount) {
   constexpr unsigned kBits = LiteralTable::kFirstBits;
-  for (unsigned index = 0; index < LiteralTable::kFirstSize; ++index) {
-    const TableEntry length = literals.entries[index];
-    if ((length & (kSpecial | kMatch)) != kMatch || TotalLength(length) >= kBits) continue;
-    const TableEntry distance = distances.First(index >> TotalLength(length));
-    const unsigned distanceCodeLength = TotalLength(distance) - ExtraCount(distance);
-    if ((distance & kSpecial) || distanceCodeLength > kBits - TotalLength(length)) continue;
-    const TableEntry farthest = Base(distance) + ExtraMask(distance);
-    literals.entries[index] = Entry(TotalLength(length) + distanceCodeLength, ExtraCount(distance), Value(length, index), 0) |
-                              farthest << kFarthestShift;
+  struct ShortDistance {
+    unsigned length;
+    unsigned reversed;
+    TableEntry carried;  // its part of a whole match's entry
+  };
+  std::array<ShortDistance, kMaxDistanceCodes> shortDistances;  // by code length
+  std::size_t shortCount = 0;
+  for (unsigned length = 1; length < kBits; ++length) {
+    for (std::size_t symbol = 0; symbol < distanceCount; ++symbol) {
+      if (lengths[literalCount + symbol] != length) continue;
+      const TableEntry farthest = kDistanceBase[symbol] + (1u << kDistanceExtra[symbol]) - 1;
+      shortDistances[shortCount++] = {length, reversedCodes[literalCount + symbol],
+                                      Entry(length, kDistanceExtra[symbol], 0, 0) | farthest << kFarthestShift};
+    }
+  }
+  for (std::size_t symbol = 257; symbol < std::min(literalCount, 257 + std::size(kLengthBase)); ++symbol) {
+    const unsigned codeLength = lengths[symbol];
+    const unsigned extraCount = kLengthExtra[symbol - 257];
+    const unsigned lengthBits = codeLength + extraCount;
+    if (codeLength == 0 || lengthBits >= kBits) continue;
+    for (unsigned extra = 0; extra < 1u << extraCount; ++extra) {
+      const unsigned prefix = reversedCodes[symbol] | extra << codeLength;
+      for (std::size_t d = 0; d < shortCount && lengthBits + shortDistances[d].length <= kBits; ++d) {
+        const ShortDistance& distance = shortDistances[d];
+        const TableEntry match = distance.carried + lengthBits + (TableEntry{kLengthBase[symbol - 257] + extra} << kBaseShift);
+        for (unsigned index = prefix | distance.reversed << lengthBits; index < LiteralTable::kFirstSize;
+             index += 1u << (lengthBits + distance.length)) {
+          literals.entries[index] = match;
+        }
+      }
+    }
   }
 }
 
 bool BuildCodes(LiteralTable& literals, DistanceTable& distances, const std::uint8_t* lengths, std::size_t literalCount,
                 std::size_t distanceCount) {
-  if (!Build(literals, lengths, literalCount, LiteralEntry) ||
-      !Build(distances, lengths + literalCount, distanceCount, DistanceEntry)) {
+  std::uint16_t reversedCodes[kMaxLiteralCodes + kMaxDistanceCodes];
+  if (!Build(literals, lengths, literalCount, LiteralEntry, reversedCodes) ||
+      !Build(distances, lengths + literalCount, distanceCount, DistanceEntry, reversedCodes + literalCount)) {
     return false;
   }
-  JoinMatches(literals, distances);
+  JoinMatches(literals, lengths, reversedCodes, literalCount, distanceCount);
   return true;
 }
 
