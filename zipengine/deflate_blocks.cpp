@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace zipengine {
@@ -70,24 +69,27 @@ constexpr std::size_t kLengthCodes = 19;
 
 // A table entry stands for a symbol worth `base` plus the extra bits that follow its code (a count
 // of bytes, a distance or a code length), or, with kSpecial, for the end code, a link to a
-// second-level table or bits that are no code. The bits to drop come lowest, for a plain shift.
-// A literal/length entry without kMatch stands for all its bytes: a literal's one, or a whole
-// match, length and distance code in its bits, whose distance it carries (see JoinMatches).
+// second-level table or bits that are no code. A literal/length entry that is neither special nor
+// kMatch is plain: it stands for all its bytes, a literal's one or a whole match's, whose length
+// and distance codes its bits hold and whose distance it carries (see JoinMatches).
+//   bits 0-5    the code's and its extra bits' length together, lowest for a plain shift
+//   bits 8-11   the extra bits' count (a link: its second-level table's width)
+//   bits 16-30  the base (a link: its second-level table's start)
+//   bits 32-47  a whole match's farthest distance; its extra bits end the entry's bits
 using TableEntry = std::uint64_t;
 constexpr std::uint32_t kMatch = 1u << 6;  // a length: its distance follows
 constexpr std::uint32_t kLink = 1u << 7;   // to a second-level table for longer codes
-constexpr unsigned kExtraShift = 8;        // bits 0-5: the code's and its extra bits' length together
-constexpr std::uint32_t kEnd = 1u << 12;   // the block's end code
-constexpr unsigned kBaseShift = 16;        // bits 16-30
+constexpr unsigned kExtraShift = 8;
+constexpr std::uint32_t kEnd = 1u << 12;  // the block's end code
+constexpr unsigned kBaseShift = 16;
 constexpr std::uint32_t kSpecial = 1u << 31;
-// Bits 32-47: the farthest distance a whole match's entry may stand for; its extra bits, if any,
-// end the entry's bits. A literal's is zero.
 constexpr unsigned kFarthestShift = 32;
 
 constexpr TableEntry Entry(unsigned codeLength, unsigned extraCount, std::uint32_t base, std::uint32_t flags) {
   return (codeLength + extraCount) | extraCount << kExtraShift | base << kBaseShift | flags;
 }
-constexpr std::uint32_t Flags(TableEntry entry) { return static_cast<std::uint32_t>(entry) & (kMatch | kLink | kEnd | kSpecial); }
+// Tested on the entry's low word, as the walk's loop tests it at every code.
+constexpr bool Plain(TableEntry entry) { return (static_cast<std::uint32_t>(entry) & (kSpecial | kMatch)) == 0; }
 constexpr unsigned TotalLength(TableEntry entry) { return entry & 63; }
 constexpr unsigned ExtraCount(TableEntry entry) { return (entry >> kExtraShift) & 15; }
 constexpr std::uint32_t Base(TableEntry entry) { return (entry >> kBaseShift) & 0x7FFF; }
@@ -232,16 +234,17 @@ void JoinMatches(LiteralTable& literals, const std::uint8_t* lengths, const std:
   struct ShortDistance {
     unsigned length;
     unsigned reversed;
-    TableEntry carried;  // its part of a whole match's entry
+    unsigned extraCount;
+    TableEntry farthest;
   };
   std::array<ShortDistance, kMaxDistanceCodes> shortDistances;  // by code length
   std::size_t shortCount = 0;
   for (unsigned length = 1; length < kBits; ++length) {
     for (std::size_t symbol = 0; symbol < distanceCount; ++symbol) {
       if (lengths[literalCount + symbol] != length) continue;
-      const TableEntry farthest = kDistanceBase[symbol] + (1u << kDistanceExtra[symbol]) - 1;
-      shortDistances[shortCount++] = {length, reversedCodes[literalCount + symbol],
-                                      Entry(length, kDistanceExtra[symbol], 0, 0) | farthest << kFarthestShift};
+      const unsigned extraCount = kDistanceExtra[symbol];
+      shortDistances[shortCount++] = {length, reversedCodes[literalCount + symbol], extraCount,
+                                      kDistanceBase[symbol] + (1u << extraCount) - 1u};
     }
   }
   for (std::size_t symbol = 257; symbol < std::min(literalCount, 257 + std::size(kLengthBase)); ++symbol) {
@@ -251,9 +254,10 @@ void JoinMatches(LiteralTable& literals, const std::uint8_t* lengths, const std:
     if (codeLength == 0 || lengthBits >= kBits) continue;
     for (unsigned extra = 0; extra < 1u << extraCount; ++extra) {
       const unsigned prefix = reversedCodes[symbol] | extra << codeLength;
-      for (std::size_t d = 0; d < shortCount && lengthBits + shortDistances[d].length <= kBits; ++d) {
-        const ShortDistance& distance = shortDistances[d];
-        const TableEntry match = distance.carried + lengthBits + (TableEntry{kLengthBase[symbol - 257] + extra} << kBaseShift);
+      for (std::size_t i = 0; i < shortCount && lengthBits + shortDistances[i].length <= kBits; ++i) {
+        const ShortDistance& distance = shortDistances[i];
+        const TableEntry match = Entry(lengthBits + distance.length, distance.extraCount, kLengthBase[symbol - 257] + extra, 0) |
+                                 distance.farthest << kFarthestShift;
         for (unsigned index = prefix | distance.reversed << lengthBits; index < LiteralTable::kFirstSize;
              index += 1u << (lengthBits + distance.length)) {
           literals.entries[index] = match;
@@ -283,7 +287,7 @@ bool SkipCodes(BitStream& stream, const LiteralTable& literals, const DistanceTa
   TableEntry entry = literals.First(bits.Ahead());
   for (;;) {
     const std::uint64_t ahead = bits.Ahead();
-    if (Flags(entry) & (kSpecial | kMatch)) [[unlikely]] {
+    if (!Plain(entry)) [[unlikely]] {
       if (entry & kLink) entry = literals.Second(entry, ahead);
       if (entry & kSpecial) {
         if (!(entry & kEnd)) return false;
