@@ -158,7 +158,8 @@ TEST(DeflateBlocks, CutOrDamagedStreamsAreRefused) {
   EXPECT_FALSE(WalkDeflateStream(badStored.data(), badStored.size(), shape));
   EXPECT_FALSE(WalkDeflateStream(nullptr, 0, shape));
   const Bytes text = Text(20000, 12);
-  for (const int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {  // a match in one look-up, and not
+  // Distances before the start: in matches taken in one look-up (dynamic codes) and in two (fixed).
+  for (const int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
     const Bytes beforeStart = WithZlib(text, 6, strategy, text);
     EXPECT_FALSE(WalkDeflateStream(beforeStart.data(), beforeStart.size(), shape)) << strategy;
   }
