@@ -1,5 +1,6 @@
 #include "zipengine/deflate_blocks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -13,14 +14,16 @@ class BitStream {
   BitStream(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
   // At least 56 bits ready: enough for any code with its extra bits, or a length and distance.
-  void Refill() {
-    if (next_ + 8 <= size_) {
+  // False when the stream has been read so far past its end that every bit ahead is made up: a
+  // damaged stream read on.
+  [[nodiscard]] bool Refill() {
+    if (next_ + 8 <= size_) [[likely]] {
       std::uint64_t word;
       std::memcpy(&word, data_ + next_, sizeof word);
       buffer_ |= word << held_;
       next_ += (63 - held_) >> 3;
       held_ |= 56;
-      return;
+      return true;
     }
     while (held_ <= 56) {
       const std::uint64_t byte = next_ < size_ ? data_[next_] : 0;
@@ -28,7 +31,10 @@ class BitStream {
       ++next_;
       held_ += 8;
     }
+    return next_ <= size_ + 8;
   }
+  // The buffered bits, the next one lowest.
+  std::uint64_t Ahead() const { return buffer_; }
   std::uint32_t Peek(unsigned count) const { return static_cast<std::uint32_t>(buffer_ & ((1ull << count) - 1)); }
   void Drop(unsigned count) {
     buffer_ >>= count;
@@ -41,8 +47,6 @@ class BitStream {
   }
   std::uint64_t Position() const { return static_cast<std::uint64_t>(next_) * 8 - held_; }
   bool Overran() const { return Position() > static_cast<std::uint64_t>(size_) * 8; }
-  // Far enough past the end that every bit ahead is one made up: a damaged stream read on.
-  bool LostInZeros() const { return next_ > size_ + 8; }
   // Goes on at byte `offset`, reading afresh from there.
   void Seek(std::size_t offset) {
     next_ = offset;
@@ -59,84 +63,138 @@ class BitStream {
 };
 
 constexpr unsigned kMaxCodeLength = 15;
-constexpr unsigned kTableBits = 10;
 constexpr std::size_t kMaxLiteralCodes = 288;
 constexpr std::size_t kMaxDistanceCodes = 30;
+constexpr std::size_t kLengthCodes = 19;
 
-// A canonical code: codes up to kTableBits long looked up at once, longer ones decoded bit by bit.
-struct HuffmanCode {
-  struct Entry {
-    std::uint16_t symbol = 0;
-    std::uint8_t length = 0;  // 0: the code is longer than the table, or none
-  };
-  std::array<Entry, 1u << kTableBits> table;
-  std::array<std::uint16_t, kMaxCodeLength + 1> count;
-  std::array<std::uint16_t, kMaxLiteralCodes> symbols;  // by code length, then symbol
-};
+// A table entry stands for a symbol worth `base` plus the extra bits that follow its code (a count
+// of bytes, a distance or a code length), or, with kSpecial, for the end code, a link to a
+// second-level table or bits that are no code. A literal/length entry that is neither special nor
+// kMatch is plain: it stands for all its bytes, a literal's one or a whole match's, whose length
+// and distance codes its bits hold and whose distance it carries (see JoinMatches).
+//   bits 0-5    the code's and its extra bits' length together, lowest for a plain shift
+//   bits 8-11   the extra bits' count (a link: its second-level table's width)
+//   bits 16-30  the base (a link: its second-level table's start)
+//   bits 32-47  a whole match's farthest distance; its extra bits end the entry's bits
+using TableEntry = std::uint64_t;
+constexpr std::uint32_t kMatch = 1u << 6;  // a length: its distance follows
+constexpr std::uint32_t kLink = 1u << 7;   // to a second-level table for longer codes
+constexpr unsigned kExtraShift = 8;
+constexpr std::uint32_t kEnd = 1u << 12;  // the block's end code
+constexpr unsigned kBaseShift = 16;
+constexpr std::uint32_t kSpecial = 1u << 31;
+constexpr unsigned kFarthestShift = 32;
 
-unsigned Reversed(unsigned code, unsigned length) {
-  unsigned reversed = 0;
-  for (unsigned i = 0; i < length; ++i, code >>= 1) reversed = (reversed << 1) | (code & 1);
-  return reversed;
+constexpr TableEntry Entry(unsigned codeLength, unsigned extraCount, std::uint32_t base, std::uint32_t flags) {
+  return (codeLength + extraCount) | extraCount << kExtraShift | base << kBaseShift | flags;
+}
+// Tested on the entry's low word, as the walk's loop tests it at every code.
+constexpr bool Plain(TableEntry entry) { return (static_cast<std::uint32_t>(entry) & (kSpecial | kMatch)) == 0; }
+constexpr unsigned TotalLength(TableEntry entry) { return entry & 63; }
+constexpr unsigned ExtraCount(TableEntry entry) { return (entry >> kExtraShift) & 15; }
+constexpr std::uint32_t Base(TableEntry entry) { return (entry >> kBaseShift) & 0x7FFF; }
+constexpr std::uint32_t ExtraMask(TableEntry entry) { return (1u << ExtraCount(entry)) - 1; }
+// The extra bits, from `ahead`: the stream's bits from the entry's code on.
+constexpr std::uint32_t ExtraBits(TableEntry entry, std::uint64_t ahead) {
+  return static_cast<std::uint32_t>(ahead >> (TotalLength(entry) - ExtraCount(entry))) & ExtraMask(entry);
+}
+constexpr std::uint32_t Value(TableEntry entry, std::uint64_t ahead) { return Base(entry) + ExtraBits(entry, ahead); }
+constexpr std::uint32_t FarthestDistance(TableEntry entry) { return static_cast<std::uint32_t>(entry >> kFarthestShift); }
+constexpr std::uint32_t CarriedDistance(TableEntry entry, std::uint64_t ahead) {
+  return FarthestDistance(entry) - ExtraMask(entry) + ExtraBits(entry, ahead);
 }
 
-// False when the lengths describe more codes than there is room for.
-bool Build(HuffmanCode& code, const std::uint8_t* lengths, std::size_t symbolCount) {
-  code.count.fill(0);
-  for (std::size_t s = 0; s < symbolCount; ++s) ++code.count[lengths[s]];
-  code.count[0] = 0;
+// A canonical code: codes up to kBits long are looked up at once; a longer one through a link to a
+// second-level table, indexed by its bits after the first kBits, sized for the longest code there.
+template <unsigned kBits, std::size_t kSymbols, unsigned kLongest = kMaxCodeLength>
+struct DecodingTable {
+  static constexpr unsigned kFirstBits = kBits;
+  static constexpr unsigned kFirstSize = 1u << kBits;
+  // Every second-level table holds a code as long as the table is wide, so at most one per symbol.
+  std::array<TableEntry, kFirstSize + (kLongest > kBits ? kSymbols << (kLongest - kBits) : 0)> entries;
+
+  TableEntry First(std::uint64_t ahead) const { return entries[ahead & (kFirstSize - 1)]; }
+  TableEntry Second(TableEntry link, std::uint64_t ahead) const { return entries[Value(link, ahead)]; }
+  // Needs a refilled stream; the entry has no link.
+  TableEntry Lookup(std::uint64_t ahead) const {
+    const TableEntry entry = First(ahead);
+    if (entry & kLink) [[unlikely]] return Second(entry, ahead);
+    return entry;
+  }
+};
+
+// The `length` low bits of `code` in reverse order: codes are stored first bit highest, read first
+// bit lowest.
+unsigned Reversed(unsigned code, unsigned length) {
+  code = ((code & 0x5555) << 1) | ((code >> 1) & 0x5555);
+  code = ((code & 0x3333) << 2) | ((code >> 2) & 0x3333);
+  code = ((code & 0x0F0F) << 4) | ((code >> 4) & 0x0F0F);
+  code = ((code & 0x00FF) << 8) | ((code >> 8) & 0x00FF);
+  return code >> (16 - length);
+}
+
+// False when the lengths describe more codes than there is room for. Bits that are no code (the
+// code may be incomplete) look up as kSpecial alone. `reversedCodes`, if given, gets each symbol's
+// code as the stream holds it, first bit lowest.
+template <class Table, class EntryOf>
+bool Build(Table& table, const std::uint8_t* lengths, std::size_t symbolCount, EntryOf entryOf,
+           std::uint16_t* reversedCodes = nullptr) {
+  constexpr unsigned kBits = Table::kFirstBits;
+  std::array<std::uint16_t, kMaxCodeLength + 1> count{};
+  for (std::size_t s = 0; s < symbolCount; ++s) ++count[lengths[s]];
+  count[0] = 0;
   int left = 1;
   for (unsigned length = 1; length <= kMaxCodeLength; ++length) {
-    left = left * 2 - code.count[length];
+    left = left * 2 - count[length];
     if (left < 0) return false;
   }
   std::array<std::uint16_t, kMaxCodeLength + 2> offset{};
-  for (unsigned length = 1; length <= kMaxCodeLength; ++length) offset[length + 1] = offset[length] + code.count[length];
+  for (unsigned length = 1; length <= kMaxCodeLength; ++length) offset[length + 1] = offset[length] + count[length];
+  std::array<std::uint16_t, kMaxLiteralCodes> symbols;  // by code length, then symbol
   for (std::size_t s = 0; s < symbolCount; ++s) {
-    if (lengths[s] != 0) code.symbols[offset[lengths[s]]++] = static_cast<std::uint16_t>(s);
+    if (lengths[s] != 0) symbols[offset[lengths[s]]++] = static_cast<std::uint16_t>(s);
   }
-  code.table.fill({});
+  auto& entries = table.entries;
+  if (left != 0) std::fill_n(entries.begin(), Table::kFirstSize, kSpecial);  // a complete code covers every entry
+  struct LongCode {
+    unsigned reversed;
+    unsigned length;
+    TableEntry entry;
+  };
+  std::array<LongCode, kMaxLiteralCodes> longCodes;
+  std::size_t longCount = 0;
   unsigned next = 0;
   std::size_t k = 0;
-  for (unsigned length = 1; length <= kTableBits; ++length, next <<= 1) {
-    for (unsigned i = 0; i < code.count[length]; ++i, ++k, ++next) {
-      for (unsigned at = Reversed(next, length); at < code.table.size(); at += 1u << length) {
-        code.table[at] = {code.symbols[k], static_cast<std::uint8_t>(length)};
+  for (unsigned length = 1; length <= kMaxCodeLength; ++length, next <<= 1) {
+    for (unsigned i = 0; i < count[length]; ++i, ++k, ++next) {
+      const unsigned reversed = Reversed(next, length);
+      const TableEntry entry = entryOf(symbols[k], length);
+      if (reversedCodes != nullptr) reversedCodes[symbols[k]] = static_cast<std::uint16_t>(reversed);
+      if (length > kBits) {
+        longCodes[longCount++] = {reversed, length, entry};
+        continue;
       }
+      for (unsigned at = reversed; at < Table::kFirstSize; at += 1u << length) entries[at] = entry;
     }
   }
+  // Codes sharing their first kBits bits follow one another, the longest last.
+  std::size_t free = Table::kFirstSize;
+  for (std::size_t first = 0; first < longCount;) {
+    const unsigned prefix = longCodes[first].reversed & (Table::kFirstSize - 1);
+    std::size_t end = first;
+    while (end < longCount && (longCodes[end].reversed & (Table::kFirstSize - 1)) == prefix) ++end;
+    const unsigned width = longCodes[end - 1].length - kBits;
+    entries[prefix] = Entry(kBits, width, static_cast<std::uint32_t>(free), kSpecial | kLink);
+    std::fill_n(entries.begin() + static_cast<std::ptrdiff_t>(free), 1u << width, kSpecial);
+    for (; first < end; ++first) {
+      const LongCode& code = longCodes[first];
+      for (unsigned at = code.reversed >> kBits; at < 1u << width; at += 1u << (code.length - kBits)) {
+        entries[free + at] = code.entry;
+      }
+    }
+    free += 1u << width;
+  }
   return true;
-}
-
-// A code longer than the table, from the next kMaxCodeLength bits `ahead`: its symbol, or -1 when
-// the bits are no code; `length` gets its length. Kept out of line so that the walk's loop, which
-// rarely needs it, keeps its stream in registers.
-[[gnu::noinline]] int DecodeLong(std::uint32_t ahead, const HuffmanCode& code, unsigned& length) {
-  int first = 0;
-  int index = 0;
-  int value = 0;
-  for (length = 1; length <= kMaxCodeLength; ++length) {
-    value |= static_cast<int>((ahead >> (length - 1)) & 1);
-    const int count = code.count[length];
-    if (value - first < count) return code.symbols[static_cast<std::size_t>(index + value - first)];
-    index += count;
-    first = (first + count) << 1;
-    value <<= 1;
-  }
-  return -1;
-}
-
-// The next symbol, or -1 when the bits are no code. Needs a refilled stream.
-[[gnu::always_inline]] inline int Decode(BitStream& bits, const HuffmanCode& code) {
-  const HuffmanCode::Entry entry = code.table[bits.Peek(kTableBits)];
-  if (entry.length != 0) [[likely]] {
-    bits.Drop(entry.length);
-    return entry.symbol;
-  }
-  unsigned length = 0;
-  const int symbol = DecodeLong(bits.Peek(kMaxCodeLength), code, length);
-  if (symbol >= 0) bits.Drop(length);
-  return symbol;
 }
 
 constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -148,44 +206,117 @@ constexpr std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,  
 constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// A block's codes up to its end code, counting the bytes they stand for. It walks a copy of the
-// stream, held in registers, and hands the position back at the end.
-bool SkipCodes(BitStream& stream, const HuffmanCode& literals, const HuffmanCode& distances, std::uint64_t& produced) {
-  BitStream bits = stream;
-  std::uint64_t count = produced;
-  for (;;) {
-    bits.Refill();
-    if (bits.LostInZeros()) return false;
-    int symbol = Decode(bits, literals);
-    // A refill holds 56 bits: room for three literals of the longest code.
-    if (symbol < 256 && symbol >= 0) {
-      ++count;
-      symbol = Decode(bits, literals);
-      if (symbol < 256 && symbol >= 0) {
-        ++count;
-        symbol = Decode(bits, literals);
-        if (symbol < 256 && symbol >= 0) {
-          ++count;
-          continue;
+// A literal/length entry's base is the bytes it stands for: a literal's one, a match's length.
+using LiteralTable = DecodingTable<11, kMaxLiteralCodes>;
+using DistanceTable = DecodingTable<8, kMaxDistanceCodes>;
+using LengthCodeTable = DecodingTable<7, kLengthCodes, 7>;
+
+TableEntry LiteralEntry(unsigned symbol, unsigned length) {
+  if (symbol < 256) return Entry(length, 0, 1, 0);
+  if (symbol == 256) return Entry(length, 0, 0, kSpecial | kEnd);
+  if (symbol - 257 < std::size(kLengthBase)) return Entry(length, kLengthExtra[symbol - 257], kLengthBase[symbol - 257], kMatch);
+  return kSpecial;
+}
+
+// Fixed codes' distance symbols 30 and 31 are left out of their code, so they read as no code.
+TableEntry DistanceEntry(unsigned symbol, unsigned length) {
+  return Entry(length, kDistanceExtra[symbol], kDistanceBase[symbol], 0);
+}
+
+TableEntry LengthCodeEntry(unsigned symbol, unsigned length) { return Entry(length, 0, symbol, 0); }
+
+// Makes each first-level entry of a length whose extra bits and distance code its bits hold stand
+// for the whole match, so that such a match takes one look-up, as a literal does. `lengths` holds
+// the literal/length code's lengths, then the distance code's; `reversedCodes` likewise the codes.
+void JoinMatches(LiteralTable& literals, const std::uint8_t* lengths, const std::uint16_t* reversedCodes,
+                 std::size_t literalCount, std::size_t distanceCount) {
+  constexpr unsigned kBits = LiteralTable::kFirstBits;
+  struct ShortDistance {
+    unsigned length;
+    unsigned reversed;
+    unsigned extraCount;
+    TableEntry farthest;
+  };
+  std::array<ShortDistance, kMaxDistanceCodes> shortDistances;  // by code length
+  std::size_t shortCount = 0;
+  for (unsigned length = 1; length < kBits; ++length) {
+    for (std::size_t symbol = 0; symbol < distanceCount; ++symbol) {
+      if (lengths[literalCount + symbol] != length) continue;
+      const unsigned extraCount = kDistanceExtra[symbol];
+      shortDistances[shortCount++] = {length, reversedCodes[literalCount + symbol], extraCount,
+                                      kDistanceBase[symbol] + (1u << extraCount) - 1u};
+    }
+  }
+  for (std::size_t symbol = 257; symbol < std::min(literalCount, 257 + std::size(kLengthBase)); ++symbol) {
+    const unsigned codeLength = lengths[symbol];
+    const unsigned extraCount = kLengthExtra[symbol - 257];
+    const unsigned lengthBits = codeLength + extraCount;
+    if (codeLength == 0 || lengthBits >= kBits) continue;
+    for (unsigned extra = 0; extra < 1u << extraCount; ++extra) {
+      const unsigned prefix = reversedCodes[symbol] | extra << codeLength;
+      for (std::size_t i = 0; i < shortCount && lengthBits + shortDistances[i].length <= kBits; ++i) {
+        const ShortDistance& distance = shortDistances[i];
+        const TableEntry match = Entry(lengthBits + distance.length, distance.extraCount, kLengthBase[symbol - 257] + extra, 0) |
+                                 distance.farthest << kFarthestShift;
+        for (unsigned index = prefix | distance.reversed << lengthBits; index < LiteralTable::kFirstSize;
+             index += 1u << (lengthBits + distance.length)) {
+          literals.entries[index] = match;
         }
       }
-      // A length after literals may need more bits than are left.
-      if (symbol > 256) bits.Refill();
     }
-    if (symbol < 0) return false;
-    if (symbol == 256) {
-      stream = bits;
-      produced = count;
-      return !bits.Overran();
+  }
+}
+
+bool BuildCodes(LiteralTable& literals, DistanceTable& distances, const std::uint8_t* lengths, std::size_t literalCount,
+                std::size_t distanceCount) {
+  std::uint16_t reversedCodes[kMaxLiteralCodes + kMaxDistanceCodes];
+  if (!Build(literals, lengths, literalCount, LiteralEntry, reversedCodes) ||
+      !Build(distances, lengths + literalCount, distanceCount, DistanceEntry, reversedCodes + literalCount)) {
+    return false;
+  }
+  JoinMatches(literals, lengths, reversedCodes, literalCount, distanceCount);
+  return true;
+}
+
+// A block's codes up to its end code, counting the bytes they stand for. It walks a copy of the
+// stream, held in registers, and hands the position back at the end.
+bool SkipCodes(BitStream& stream, const LiteralTable& literals, const DistanceTable& distances, std::uint64_t& produced) {
+  BitStream bits = stream;
+  std::uint64_t count = produced;
+  if (!bits.Refill()) return false;
+  TableEntry entry = literals.First(bits.Ahead());
+  for (;;) {
+    const std::uint64_t ahead = bits.Ahead();
+    if (!Plain(entry)) [[unlikely]] {
+      if (entry & kLink) entry = literals.Second(entry, ahead);
+      if (entry & kSpecial) {
+        if (!(entry & kEnd)) return false;
+        bits.Drop(TotalLength(entry));
+        stream = bits;
+        produced = count;
+        return !bits.Overran();
+      }
+      if (entry & kMatch) {
+        bits.Drop(TotalLength(entry));
+        const std::uint64_t distanceAhead = bits.Ahead();
+        const TableEntry distance = distances.Lookup(distanceAhead);
+        if (distance & kSpecial) return false;
+        if (Value(distance, distanceAhead) > count) return false;  // before the stream's start
+        bits.Drop(TotalLength(distance));
+        count += Value(entry, ahead);
+        if (!bits.Refill()) return false;
+        entry = literals.First(bits.Ahead());
+        continue;
+      }
     }
-    const int lengthCode = symbol - 257;
-    if (lengthCode >= 29) return false;
-    const std::uint32_t length = kLengthBase[lengthCode] + bits.Take(kLengthExtra[lengthCode]);
-    const int distanceCode = Decode(bits, distances);
-    if (distanceCode < 0 || distanceCode >= 30) return false;
-    const std::uint32_t distance = kDistanceBase[distanceCode] + bits.Take(kDistanceExtra[distanceCode]);
-    if (distance > count) return false;  // before the stream's start
-    count += length;
+    // Past the first 32 KiB no distance reaches before the start: the extra bits need no reading.
+    if (FarthestDistance(entry) > count && CarriedDistance(entry, ahead) > count) [[unlikely]] return false;
+    count += Base(entry);
+    bits.Drop(TotalLength(entry));
+    // The next entry is looked up before the refill, which it need not wait for: at most 24 of the
+    // 56 bits are gone.
+    entry = literals.First(bits.Ahead());
+    if (!bits.Refill()) return false;
   }
 }
 
@@ -197,34 +328,34 @@ struct FixedCodes {
     std::memset(lengths + 256, 7, 24);
     std::memset(lengths + 280, 8, 8);
     std::memset(lengths + kMaxLiteralCodes, 5, kMaxDistanceCodes);
-    Build(literals, lengths, kMaxLiteralCodes);
-    Build(distances, lengths + kMaxLiteralCodes, kMaxDistanceCodes);
+    BuildCodes(literals, distances, lengths, kMaxLiteralCodes, kMaxDistanceCodes);
   }
-  HuffmanCode literals;
-  HuffmanCode distances;
+  LiteralTable literals;
+  DistanceTable distances;
 };
 
-bool ReadDynamicCodes(BitStream& bits, HuffmanCode& literals, HuffmanCode& distances) {
-  bits.Refill();
+bool ReadDynamicCodes(BitStream& bits, LiteralTable& literals, DistanceTable& distances) {
+  if (!bits.Refill()) return false;
   const unsigned literalCount = bits.Take(5) + 257;
   const unsigned distanceCount = bits.Take(5) + 1;
   const unsigned lengthCodeCount = bits.Take(4) + 4;
   if (literalCount > 286 || distanceCount > kMaxDistanceCodes) return false;
   constexpr std::uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-  std::uint8_t lengthLengths[19] = {};
+  std::uint8_t lengthLengths[kLengthCodes] = {};
   for (unsigned i = 0; i < lengthCodeCount; ++i) {
-    bits.Refill();
+    if (!bits.Refill()) return false;
     lengthLengths[kOrder[i]] = static_cast<std::uint8_t>(bits.Take(3));
   }
-  HuffmanCode lengthCode;
-  if (!Build(lengthCode, lengthLengths, 19)) return false;
+  LengthCodeTable lengthCode;
+  if (!Build(lengthCode, lengthLengths, kLengthCodes, LengthCodeEntry)) return false;
   std::uint8_t lengths[kMaxLiteralCodes + kMaxDistanceCodes] = {};
   const unsigned total = literalCount + distanceCount;
   for (unsigned n = 0; n < total;) {
-    bits.Refill();
-    if (bits.LostInZeros()) return false;
-    const int symbol = Decode(bits, lengthCode);
-    if (symbol < 0) return false;
+    if (!bits.Refill()) return false;
+    const TableEntry entry = lengthCode.Lookup(bits.Ahead());
+    if (entry & kSpecial) return false;
+    bits.Drop(TotalLength(entry));
+    const std::uint32_t symbol = Base(entry);
     if (symbol < 16) {
       lengths[n++] = static_cast<std::uint8_t>(symbol);
       continue;
@@ -244,8 +375,7 @@ bool ReadDynamicCodes(BitStream& bits, HuffmanCode& literals, HuffmanCode& dista
     while (repeat-- > 0) lengths[n++] = value;
   }
   if (lengths[256] == 0) return false;  // a block needs its end code
-  return Build(literals, lengths, literalCount) && Build(distances, lengths + literalCount, distanceCount) &&
-         !bits.Overran();
+  return BuildCodes(literals, distances, lengths, literalCount, distanceCount) && !bits.Overran();
 }
 
 }  // namespace
@@ -253,12 +383,11 @@ bool ReadDynamicCodes(BitStream& bits, HuffmanCode& literals, HuffmanCode& dista
 bool WalkDeflateStream(const std::uint8_t* data, std::size_t size, DeflateStreamShape& shape) {
   static const FixedCodes fixed;
   BitStream bits(data, size);
-  HuffmanCode literals;
-  HuffmanCode distances;
+  LiteralTable literals;
+  DistanceTable distances;
   std::uint64_t produced = 0;
   for (;;) {
-    bits.Refill();
-    if (bits.LostInZeros()) return false;
+    if (!bits.Refill()) return false;
     const std::uint64_t start = bits.Position();
     const bool last = bits.Take(1) != 0;
     const unsigned type = bits.Take(2);

@@ -4,6 +4,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -54,9 +55,11 @@ Bytes WithLibdeflate(const Bytes& data, int level) {
   return packed;
 }
 
-Bytes WithZlib(const Bytes& data, int level, int strategy) {
+// A preset dictionary lets the stream's matches reach before its own start.
+Bytes WithZlib(const Bytes& data, int level, int strategy, const Bytes& dictionary = {}) {
   z_stream z{};
   deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, strategy);
+  if (!dictionary.empty()) deflateSetDictionary(&z, dictionary.data(), static_cast<uInt>(dictionary.size()));
   Bytes packed(deflateBound(&z, data.size()) + 16);
   z.next_in = const_cast<std::uint8_t*>(data.data());
   z.avail_in = static_cast<uInt>(data.size());
@@ -75,6 +78,25 @@ Bytes Text(std::size_t size, unsigned seed) {
   while (data.size() < size) {
     const std::string& word = words[random() % std::size(words)];
     data.insert(data.end(), word.begin(), word.end());
+  }
+  data.resize(size);
+  return data;
+}
+
+// Bytes and repeat distances drawn with halving odds (a byte of class k, or a repeat from about 2^k
+// back, as often as 2^-k; a byte's low bits random so that it repeats nothing): codes of every length
+// up to the longest, longer than the walk's tables look up at once.
+Bytes Skewed(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes data;
+  while (data.size() < size) {
+    const unsigned k = static_cast<unsigned>(std::countr_zero(random() | 0x4000u));
+    if (data.size() < 32768 || random() % 2 != 0) {
+      data.push_back(static_cast<std::uint8_t>(k << 4 | (random() & 15)));
+      continue;
+    }
+    const std::size_t from = data.size() - (1u << k) - random() % (1u << k);
+    for (std::size_t i = 0; i < 6; ++i) data.push_back(data[from + i]);
   }
   data.resize(size);
   return data;
@@ -107,6 +129,8 @@ TEST(DeflateBlocks, TheWalkAgreesWithInflatingForEveryKindOfBlock) {
       {"fixed codes", WithZlib(Text(50000, 6), 6, Z_FIXED)},
       {"stored", WithZlib(Text(70000, 7), 0, Z_DEFAULT_STRATEGY)},
       {"literals only", WithZlib(Noise(3000, 8), 6, Z_HUFFMAN_ONLY)},
+      {"long codes", WithLibdeflate(Skewed(300000, 10), 6)},
+      {"one distance code", WithZlib(Bytes(100000, 'a'), 6, Z_DEFAULT_STRATEGY)},
   };
   for (const auto& c : cases) {
     DeflateStreamShape inflated;
@@ -133,6 +157,12 @@ TEST(DeflateBlocks, CutOrDamagedStreamsAreRefused) {
   const Bytes badStored = {0x01, 0x05, 0x00, 0x00, 0x00, 'a', 'b', 'c', 'd', 'e'};  // length without its complement
   EXPECT_FALSE(WalkDeflateStream(badStored.data(), badStored.size(), shape));
   EXPECT_FALSE(WalkDeflateStream(nullptr, 0, shape));
+  const Bytes text = Text(20000, 12);
+  // Distances before the start: in matches taken in one look-up (dynamic codes) and in two (fixed).
+  for (const int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
+    const Bytes beforeStart = WithZlib(text, 6, strategy, text);
+    EXPECT_FALSE(WalkDeflateStream(beforeStart.data(), beforeStart.size(), shape)) << strategy;
+  }
 }
 
 }  // namespace
