@@ -1396,10 +1396,16 @@ TEST(ItemListBackup, AFedRunEndedEarlyLeavesTheFolderAsItWas) {
       EXPECT_EQ(b->Run(), c.result) << c.what;
     }
     EXPECT_EQ(listing(), before) << c.what;
-    // A list that is never closed is never announced; a job found wrong may be found before the
-    // close or after it, when "Processing Item List..." was shown already.
-    EXPECT_TRUE(b->transcript.messages.empty()) << c.what;
-    if (c.abandon) EXPECT_TRUE(b->transcript.status.empty()) << c.what;
+    // A list never closed is never announced. A wrong job may be found before the close or after
+    // it, once the close's status was shown and the log begun (its texts asked for); it is never
+    // told as a file's fault.
+    if (c.abandon) {
+      EXPECT_TRUE(b->transcript.status.empty() && b->transcript.messages.empty()) << c.what;
+      continue;
+    }
+    for (const std::string& message : b->transcript.messages) {
+      EXPECT_TRUE(message.starts_with(std::to_string(kMessageTextRequest) + " ")) << c.what << ": " << message;
+    }
   }
 }
 
