@@ -16,15 +16,12 @@ constexpr std::size_t kSampleSize = 33 * 1024;
 constexpr std::size_t kSamples = 4;
 // Below this the samples would be much of the data: it is packed without a look.
 constexpr std::size_t kLookedAtFrom = 256 * 1024;
-// A sample that packs into this room shows data worth packing.
-constexpr std::size_t kPackedRoom = kSampleSize * 99 / 100;
 constexpr int kFastestLevel = 1;
 
 // Smaller data is looked at only when it begins as a compressed format does: one sample from its
 // middle, shorter than deflate's window (what such formats hold does not repeat itself anyway).
 constexpr std::size_t kSmallLookedAtFrom = 8 * 1024;
 constexpr std::size_t kSmallSampleSize = 4 * 1024;
-constexpr std::size_t kSmallPackedRoom = kSmallSampleSize * 99 / 100;
 
 struct Signature {
   std::size_t offset;
@@ -62,30 +59,27 @@ bool BeginsAsPackedFormat(const std::uint8_t* data, std::size_t size) {
   });
 }
 
-bool SmallLooksIncompressible(const std::uint8_t* data, std::size_t size) {
-  if (size < kSmallLookedAtFrom || !BeginsAsPackedFormat(data, size)) return false;
+// Whether none of `samples` samples of `sampleSize` bytes packs at the fastest level to under 99%
+// of its size: one sample is taken from the middle, more are spread from the start to the end.
+bool NoSamplePacks(const std::uint8_t* data, std::size_t size, std::size_t sampleSize, std::size_t samples) {
   libdeflate_compressor* compressor = ThreadCompressor(kFastestLevel);
   if (compressor == nullptr) return false;
-  std::uint8_t packed[kSmallPackedRoom];
-  const std::size_t offset = (size - kSmallSampleSize) / 2;
-  return libdeflate_deflate_compress(compressor, data + offset, kSmallSampleSize, packed, kSmallPackedRoom) == 0;
+  const std::size_t room = sampleSize * 99 / 100;
+  const auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+  for (std::size_t i = 0; i < samples; ++i) {
+    const std::size_t offset = samples == 1 ? (size - sampleSize) / 2 : (size - sampleSize) / (samples - 1) * i;
+    // libdeflate gives up (0) when a sample does not fit the room.
+    if (libdeflate_deflate_compress(compressor, data + offset, sampleSize, packed.get(), room) != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool LooksIncompressible(const std::uint8_t* data, std::size_t size) {
-  if (size < kLookedAtFrom) return SmallLooksIncompressible(data, size);
-  libdeflate_compressor* compressor = ThreadCompressor(kFastestLevel);
-  if (compressor == nullptr) return false;
-  const auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(kPackedRoom);
-  for (std::size_t i = 0; i < kSamples; ++i) {
-    const std::size_t offset = (size - kSampleSize) / (kSamples - 1) * i;
-    // libdeflate gives up (0) when a sample does not fit the room.
-    if (libdeflate_deflate_compress(compressor, data + offset, kSampleSize, packed.get(), kPackedRoom) != 0) {
-      return false;
-    }
-  }
-  return true;
+  if (size >= kLookedAtFrom) return NoSamplePacks(data, size, kSampleSize, kSamples);
+  return size >= kSmallLookedAtFrom && BeginsAsPackedFormat(data, size) &&
+         NoSamplePacks(data, size, kSmallSampleSize, 1);
 }
 
 }  // namespace zipengine
