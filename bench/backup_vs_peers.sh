@@ -70,25 +70,49 @@ echo "corpus: $(du -sh "$corpus" | cut -f1) in $files files on $(nproc) cores"
 data="$HARROWGLEAM_ROOT/data"
 log="$data/Logs/Harrowg9.log"
 
-runs_done() { if [[ -f "$log" ]]; then grep -c "Backup - Bench is done." "$log" || true; else echo 0; fi; }
-
 # Seconds from the start of Harrowg9 to its run's "is done." line; the seconds from that line
 # to the process's exit go to $work/tail, the process's user and system seconds to $work/cpu.
+# One Python process starts the run and watches the log: a shell loop that started grep and sleep
+# a hundred times a second took cores from a run that keeps every core busy (its wall time a
+# seventh longer, its own user time 0.4 s and system time 0.15 s more on this corpus).
 our_run() {
-  local before start now ended
-  before=$(runs_done)
-  start=$(date +%s.%N)
-  env -u DISPLAY /usr/bin/time -f "%U %S" -o "$work/cpu" "$program" /B Bench.hgs >/dev/null 2>&1 &
-  local pid=$!
-  until (( $(runs_done) > before )); do
-    kill -0 "$pid" 2>/dev/null || { echo "Harrowg9 ended without finishing its run" >&2; exit 1; }
-    sleep 0.01
-  done
-  now=$(date +%s.%N)
-  wait "$pid" || { echo "Harrowg9 exited with $?" >&2; exit 1; }
-  ended=$(date +%s.%N)
-  awk -v a="$now" -v b="$ended" 'BEGIN { printf "%.6f\n", b - a }' >"$work/tail"
-  awk -v a="$start" -v b="$now" 'BEGIN { printf "%.6f\n", b - a }'
+  python3 - "$log" "$work" "$program" <<'PY'
+import os, subprocess, sys, time
+log, work, program = sys.argv[1:4]
+done_line = b"Backup - Bench is done."
+def runs_done():
+    try:
+        with open(log, "rb") as f:
+            return f.read().count(done_line)
+    except FileNotFoundError:
+        return 0
+def log_size():
+    try:
+        return os.stat(log).st_size
+    except FileNotFoundError:
+        return 0
+before, seen_size = runs_done(), log_size()
+env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+start = time.monotonic()
+child = subprocess.Popen(["/usr/bin/time", "-f", "%U %S", "-o", f"{work}/cpu", program, "/B", "Bench.hgs"],
+                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+while True:
+    ended = child.poll() is not None  # looked at before the log, whose last lines it then holds
+    size = log_size()
+    if size != seen_size:
+        seen_size = size
+        if runs_done() > before:
+            break
+    if ended:
+        sys.exit("Harrowg9 ended without finishing its run")
+    time.sleep(0.01)
+done = time.monotonic()
+if child.wait() != 0:
+    sys.exit(f"Harrowg9 exited with {child.returncode}")
+with open(f"{work}/tail", "w") as f:
+    print(f"{time.monotonic() - done:.6f}", file=f)
+print(f"{done - start:.6f}")
+PY
 }
 median_of() { printf '%s\n' "$@" | median; }
 
