@@ -110,8 +110,10 @@ bool ReadFound(const ByteSource& source, std::uint64_t offset, Found& found) {
   if (m.storedName.View().find('\0') != std::string_view::npos) return false;
   ReadLocalExtra(variable.data() + nameLength, extraLength, m,
                  m.compressedSize == kMax32 || m.uncompressedSize == kMax32);
+  // A local header carries no mode and does not tell a link from a file: what it held is
+  // unknown, so the member is given back for its owner alone, never opened to others.
   const bool folder = m.Name().back() == '/';
-  m.externalAttributes = folder ? (040755u << 16) | 0x10 : (0100644u << 16);
+  m.externalAttributes = folder ? (040700u << 16) | 0x10 : (0100600u << 16);
   m.localOffset = offset;
   const std::uint64_t dataStart = offset + kLocalHeaderSize + nameLength + extraLength;
   const bool descriptor = (m.flags & kFlagDataDescriptor) != 0;

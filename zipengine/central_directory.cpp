@@ -467,6 +467,11 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
     parsedTotal += parsed;
     if (ended) break;
   }
+  // Fewer records than the end record counts: one of them is damaged, and the members from it on
+  // are whole in the file though the directory no longer names them. The archive is read from its
+  // local headers then, as one whose directory was cut off. (A count of 0xFFFF may stand for
+  // "more than a 16-bit count holds" without a ZIP64 record.)
+  if (directory.members.size() < end.entries && end.entries != kMax16) return kUnzipBadStructure;
   directory.endRecordDisagrees = directory.members.size() != end.entries || parsedTotal > end.directorySize;
   if (placesFit && (directory.members.empty() || PlaceFits(directory.members.back(), directory.directoryOffset))) {
     return kUnzipOk;

@@ -83,8 +83,8 @@ struct CentralDirectory {
   // (member_text.h). Both are large blocks: a listing's time goes mostly to their first touch.
   std::unique_ptr<char[], platform::LargeBlockFree> memberTexts;
   std::vector<ZipMember, platform::LargeBlockAllocator<ZipMember>> members;
-  // The end record names another number of members than the directory holds: the archive is
-  // damaged, though every member the directory holds is readable.
+  // The end record names fewer members than the directory holds, or a smaller directory: the
+  // archive is damaged, though every member the directory holds is readable.
   bool endRecordDisagrees = false;
   // Of a directory rebuilt from the local headers (RebuildDirectory): the members whose data is
   // cut or damaged, by index, and the code of the damage that lost the central directory.
@@ -95,8 +95,8 @@ struct CentralDirectory {
   std::string comment;
 };
 
-// Reads and checks the directory: every central header it holds, whatever count the end record
-// gives. Offsets of an archive with bytes put in front of it (a self-extracting stub) are
+// Reads and checks the directory: every central header it holds, though the end record counts
+// fewer; fewer headers than it counts are damage (3). Offsets of an archive with bytes put in front of it (a self-extracting stub) are
 // corrected from where the directory really lies. Returns 0, or the dunzip code: 2 when the
 // archive ends before its directory does, 3 for anything else that is no sound ZIP structure. For a split set,
 // `source` reads all volumes one after the other and `volumeStarts` holds where each volume

@@ -144,7 +144,7 @@ std::unique_ptr<FileSource> OpenVolume(const std::string& lastPath, std::uint32_
 // Opens volumes 1 .. count-1 beside the last one (or, asking for each, from their discs) and
 // joins them with it. `lastPath` ends as the path the last volume has after the swaps.
 int OpenVolumeSet(std::string& lastPath, std::unique_ptr<FileSource> last, std::uint32_t count,
-                  const MissingVolumePrompt& prompt, std::unique_ptr<VolumeSetSource>& set) {
+                  const MissingVolumePrompt& prompt, std::unique_ptr<VolumeSetSource>& set, std::uint32_t& missing) {
   std::vector<std::unique_ptr<FileSource>> volumes;
   for (std::uint32_t number = 1; number < count; ++number) {
     for (;;) {
@@ -155,7 +155,10 @@ int OpenVolumeSet(std::string& lastPath, std::unique_ptr<FileSource> last, std::
         break;
       }
       if (error != ENOENT) return kUnzipCannotOpen;
-      if (!prompt) return kUnzipArchiveMissing;
+      if (!prompt) {
+        missing = number;
+        return kUnzipArchiveMissing;
+      }
       const std::optional<std::string> shownAt = prompt(number, count);
       if (!shownAt) return kUnzipCancelled;
       lastPath = *shownAt;
@@ -205,7 +208,8 @@ int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive, const Mi
   std::string swappedPath = posixPath;
   if (volumes > 1) {
     std::unique_ptr<VolumeSetSource> opened;
-    if (int result = OpenVolumeSet(swappedPath, std::move(file), volumes, prompt, opened); result != kUnzipOk) {
+    if (int result = OpenVolumeSet(swappedPath, std::move(file), volumes, prompt, opened, archive.missingVolume);
+        result != kUnzipOk) {
       return result;
     }
     set = std::move(opened);

@@ -22,6 +22,7 @@ struct OpenArchive {
   std::unique_ptr<ByteSource> file;  // every volume of a split set, one after the other
   std::shared_ptr<const CentralDirectory> directory;
   std::uint32_t volumes = 1;
+  std::uint32_t missingVolume = 0;  // of a split set that could not be opened: its first volume not found
 };
 
 // Asked when volume `number` of `count` is missing: the path the set's last volume has now, to

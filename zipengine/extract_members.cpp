@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,12 @@ constexpr std::uint64_t kParallelFileLimit = 1 << 20;
 // taken: in files and in bytes held.
 constexpr std::size_t kMostFilesAhead = 4096;
 constexpr std::uint64_t kMostBytesAhead = 64ull << 20;
+
+std::atomic<PieceWrittenHook> pieceWrittenHook{nullptr};
+
+void TellPieceWritten(std::uint64_t written, std::uint64_t size) {
+  if (const PieceWrittenHook hook = pieceWrittenHook.load(std::memory_order_relaxed)) hook(written, size);
+}
 
 // The decryption code of the call: the command's, or one the message callback gave.
 struct CodeState {
@@ -167,13 +174,18 @@ class Extraction {
         folders_(""),
         // A run that extracts entry by entry sets its folders when its last file is written.
         folderAttributes_(command.memo != nullptr && command.entryIndex >= 0 ? command.memo->folders
-                                                                             : ownFolderAttributes_) {}
+                                                                             : ownFolderAttributes_),
+        writtenTargets_(command.memo != nullptr ? command.memo->writtenTargets : ownWrittenTargets_) {}
 
   int Run() {
-    if (int result = OpenArchiveToRead(command_, archive_); result != kUnzipOk) return result;
+    if (int result = OpenArchiveToRead(command_, archive_); result != kUnzipOk) {
+      command_.missingVolume = archive_.missingVolume;
+      return result;
+    }
     const CentralDirectory& dir = *archive_.directory;
     const int damage = ArchiveDamage(dir);
     command_.archiveDamage = damage;
+    command_.modesLost = dir.rebuiltAfter != kUnzipOk ? 1 : 0;
     const std::vector<std::size_t> selected = SelectMembers(command_, dir);
     // An entry past what a damaged archive still holds is lost with its local header.
     if (selected.empty()) return command_.entryIndex >= 0 && damage != kUnzipOk ? damage : kUnzipNothingToExtract;
@@ -230,6 +242,7 @@ class Extraction {
     std::string shownName;
     std::string targetPath;  // the item's, as the per-item callback left it
     std::string reason;      // why it failed, where its code alone does not say
+    std::string claimed;     // the file it writes, claimed for it (ClaimTarget) until it fails
   };
 
   // Takes the members' outcomes in member order: those known, and those of files written by now;
@@ -256,6 +269,13 @@ class Extraction {
   // member is still accounted for: a file written whole by then is kept, and a member that
   // failed, or was not tried, is named.
   void TakeOutcome(PendingMember& member) {
+    const int result = OutcomeOf(member);
+    // A file the run did not write stays free for a later member of its name.
+    if (result != kUnzipOk && !member.claimed.empty()) writtenTargets_.erase(member.claimed);
+  }
+
+  // The member's outcome, told to the caller where it failed.
+  int OutcomeOf(PendingMember& member) {
     int result = member.result;
     if (member.written) {
       const ZipMember& stored = archive_.directory->members[member.index];
@@ -264,7 +284,7 @@ class Extraction {
         if (stopped_ == kUnzipOk && !Progress(item, percent)) Stop(kUnzipCancelled);
       });
       pendingTargets_.erase(file.out->targetPath());
-      if (stopped_ != kUnzipOk && !StoppedByFullDisk()) return;
+      if (stopped_ != kUnzipOk && !StoppedByFullDisk()) return kUnzipCancelled;
       result = FinishWritten(file, item, stored);
     } else if (member.linked && (stopped_ == kUnzipOk || StoppedByFullDisk()) &&
                !Progress(ItemAgain(member, archive_.directory->members[member.index]), 100)) {
@@ -276,12 +296,13 @@ class Extraction {
       } else if (IsMemberFailure(result)) {
         TellFailure(member.index, result, member.reason);
       }
-      return;
+      return result;
     }
-    if (stopped_ != kUnzipOk) return;
+    if (stopped_ != kUnzipOk) return result;
     if (result == kUnzipCancelled || StopsAsFullDisk(result)) Stop(result);
     if (IsMemberFailure(result) && !TellFailure(member.index, result, member.reason)) Stop(kUnzipCancelled);
     Note(result);
+    return result;
   }
 
   bool StoppedByFullDisk() const { return StopsAsFullDisk(stopped_); }
@@ -348,9 +369,39 @@ class Extraction {
       result = kUnzipDestinationFull;
       if (reason.empty()) reason = "it is larger than the file-size limit allows";
     }
-    const std::string name = BackslashName(archive_.directory->members[index].Name());
+    const ZipMember& member = archive_.directory->members[index];
+    if (result == kUnzipBadStructure && reason.empty()) reason = LocalNameReason(member);
+    const std::string name = BackslashName(member.Name());
     return Ask(kMessageMemberFailed, static_cast<std::int32_t>(index), result, name, nullptr, reason) !=
            kAnswerCancel;
+  }
+
+  // Why a member whose local header names another member is damaged; empty when the names agree.
+  std::string LocalNameReason(const ZipMember& member) const {
+    const std::optional<std::string> local = DifferingLocalName(*archive_.file, member);
+    if (!local) return {};
+    return "the archive is damaged: its directory names the member '" + std::string(member.Name()) +
+           "', its local header '" + *local + "'";
+  }
+
+  // Claims the file a member is about to write: 0, or the code it fails with. A file the run
+  // wrote already is not replaced by a later member of the same name (a name stored twice, or two
+  // members that one target takes): that member is named, and the first one kept. One whose
+  // name the damage of the directory gave it is named as damaged.
+  int ClaimTarget(const std::string& posixTarget, const ZipMember& member, PendingMember& pending) {
+    if (writtenTargets_.count(posixTarget) != 0) {
+      // A claim of a file still being written holds only once that file is whole.
+      if (!FinishPending()) return kUnzipCancelled;
+      if (writtenTargets_.count(posixTarget) != 0) {
+        reason_ = LocalNameReason(member);
+        if (!reason_.empty()) return kUnzipBadStructure;
+        reason_ = "another member of this name was restored to the same place before it";
+        return kUnzipCannotCreate;
+      }
+    }
+    writtenTargets_.insert(posixTarget);
+    pending.claimed = posixTarget;
+    return kUnzipOk;
   }
 
   bool Status(std::size_t number, std::size_t count, const std::string& name) {
@@ -468,6 +519,7 @@ class Extraction {
     }
     std::string posixTarget;
     if (int placed = PlaceTarget(item, proposed, relative, posixTarget); placed != kUnzipOk) return placed;
+    if (int claimed = ClaimTarget(posixTarget, member, pending); claimed != kUnzipOk) return claimed;
     // A link is made at once: the files before it that are still being written go to other
     // names (PlaceTarget), and its outcome is taken in member order as theirs are. Waiting for them
     // left the workers idle at every link.
@@ -609,6 +661,7 @@ class Extraction {
           [&](const std::uint8_t* data, std::size_t size) -> int {
             if (!target.Write(data, size)) return OutputFailure();
             written += size;
+            TellPieceWritten(written, member.uncompressedSize);
             const std::uint64_t percent = written * 100 / member.uncompressedSize;
             if (percent < 100) shown = static_cast<std::uint32_t>(percent);
             return piece(shown) ? kUnzipOk : kUnzipCancelled;
@@ -669,6 +722,7 @@ class Extraction {
         *archive_.file, member, password, [&](const std::uint8_t* data, std::size_t size) -> int {
           if (!write(data, size)) return OutputFailure();
           written += size;
+          TellPieceWritten(written, member.uncompressedSize);
           const auto percent = static_cast<std::uint32_t>(
               member.uncompressedSize ? written * 100 / member.uncompressedSize : 100);
           if (percent != lastPercent && percent < 100) {
@@ -757,6 +811,8 @@ class Extraction {
   mode_t umask_ = 022;
   ReadBuffers buffers_;
   std::unordered_set<std::string> sweptFolders_;  // without the caller's memo: this call's
+  std::unordered_set<std::string> ownWrittenTargets_;  // likewise
+  std::unordered_set<std::string>& writtenTargets_;
   CodeState codes_;
   std::unique_ptr<ParallelFileWriter> writer_;  // for calls of more than one member
   bool largeFilesOnWriter_ = false;
@@ -803,6 +859,8 @@ int ArchiveDamage(const CentralDirectory& directory) {
   if (directory.rebuiltAfter != kUnzipOk) return directory.rebuiltAfter;
   return directory.endRecordDisagrees ? kUnzipBadStructure : kUnzipOk;
 }
+
+void SetPieceWrittenHook(PieceWrittenHook hook) { pieceWrittenHook.store(hook); }
 
 void RestoreFolders(ExtractionMemo& memo) {
   RestoreFolderAttributes(memo.folders);

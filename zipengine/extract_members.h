@@ -2,6 +2,7 @@
 // dunzip action 8: extract (or, with testOnly, check) the selected members.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -23,9 +24,11 @@ struct FolderAttributes {
 // What one run's extraction calls share (UnzipCommand::memo): the folders already cleared of
 // what extractions killed there before left behind, so that each folder is looked through once;
 // the folders whose modes and times wait for the run's end (RestoreFolders); the directory
-// rebuilt from the local headers of a damaged archive, so that it is searched once.
+// rebuilt from the local headers of a damaged archive, so that it is searched once; the files the
+// run wrote, which no later member of the run replaces.
 struct ExtractionMemo {
   std::unordered_set<std::string> sweptFolders;
+  std::unordered_set<std::string> writtenTargets;
   std::vector<FolderAttributes> folders;
   std::string rebuiltPath;
   std::shared_ptr<const CentralDirectory> rebuilt;
@@ -43,5 +46,11 @@ int ArchiveDamage(const CentralDirectory& directory);
 
 // The folders of a run's extraction calls get their stored modes and times, after every file.
 void RestoreFolders(ExtractionMemo& memo);
+
+// For tests that kill an extraction halfway through a file: called on the thread that writes a
+// file in pieces (a worker's or the caller's), after each piece is in the file, with the bytes
+// written so far and the file's size. Null calls nothing.
+using PieceWrittenHook = void (*)(std::uint64_t written, std::uint64_t size);
+void SetPieceWrittenHook(PieceWrittenHook hook);
 
 }  // namespace zipengine

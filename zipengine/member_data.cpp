@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "zipengine/aes_cipher.h"
@@ -49,10 +51,31 @@ struct MemberPlace {
   std::uint64_t payloadSize = 0;    // compressed data without encryption header and trailer
 };
 
+// The local header and the name it holds, in one read where the name is as long as the
+// directory's: `name` views its bytes. False when they cannot be read.
+bool ReadLocalHeader(const ByteSource& source, const ZipMember& member, std::vector<std::uint8_t>& bytes,
+                     std::string_view& name) {
+  const std::size_t expected = member.storedName.size();
+  bytes.resize(kLocalHeaderSize + expected);
+  const bool whole = source.ReadAt(member.localOffset, bytes.data(), bytes.size());
+  if (!whole && !source.ReadAt(member.localOffset, bytes.data(), kLocalHeaderSize)) return false;
+  const std::size_t length = Get16(bytes.data() + 26);
+  if (!whole || length != expected) {
+    bytes.resize(kLocalHeaderSize + length);
+    if (!source.ReadAt(member.localOffset + kLocalHeaderSize, bytes.data() + kLocalHeaderSize, length)) return false;
+  }
+  name = std::string_view(reinterpret_cast<const char*>(bytes.data() + kLocalHeaderSize), length);
+  return true;
+}
+
+// The data lies behind the local header, which must name the member as the directory does: a
+// directory whose name was changed by damage would give one member's bytes another's name.
 int LocateData(const ByteSource& source, const ZipMember& member, std::uint64_t& dataOffset) {
-  std::uint8_t header[kLocalHeaderSize];
-  if (!source.ReadAt(member.localOffset, header, sizeof header)) return kUnzipUnexpectedEnd;
-  if (Get32(header) != kLocalHeaderSignature) return kUnzipBadStructure;
+  thread_local std::vector<std::uint8_t> bytes;
+  std::string_view name;
+  if (!ReadLocalHeader(source, member, bytes, name)) return kUnzipUnexpectedEnd;
+  const std::uint8_t* header = bytes.data();
+  if (Get32(header) != kLocalHeaderSignature || name != member.storedName.View()) return kUnzipBadStructure;
   dataOffset = member.localOffset + kLocalHeaderSize + Get16(header + 26) + Get16(header + 28);
   if (dataOffset > member.nextBoundary || member.compressedSize > member.nextBoundary - dataOffset) {
     return kUnzipBadStructure;
@@ -223,6 +246,16 @@ std::uint8_t* SharedBuffer::Room(std::size_t size) {
 
 void ReadBuffers::FreeDecompressor::operator()(libdeflate_decompressor* decompressor) const {
   libdeflate_free_decompressor(decompressor);
+}
+
+std::optional<std::string> DifferingLocalName(const ByteSource& source, const ZipMember& member) {
+  std::vector<std::uint8_t> bytes;
+  std::string_view name;
+  if (!ReadLocalHeader(source, member, bytes, name) || Get32(bytes.data()) != kLocalHeaderSignature ||
+      name == member.storedName.View()) {
+    return std::nullopt;
+  }
+  return std::string(name);
 }
 
 int CheckMemberPassword(const ByteSource& source, const ZipMember& member,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -110,6 +111,11 @@ bool ReadStoredMember(const ByteSource& source, const ZipMember& member, ReadBuf
 // ReadMemberData of an unencrypted member from what ReadStoredMember gave, on any thread.
 int UnpackStoredMember(const ByteSource& source, const ZipMember& member, std::span<const std::uint8_t> stored,
                        const DataSink& sink, ReadBuffers& buffers);
+
+// The name the member's local header holds, where it differs from the directory's (the archive
+// is then damaged, and ReadMemberData refuses the member with 3); nothing where they agree or the
+// header cannot be read.
+std::optional<std::string> DifferingLocalName(const ByteSource& source, const ZipMember& member);
 
 // Only checks the code against the member's header; 0, 41, 44 or the structure codes.
 int CheckMemberPassword(const ByteSource& source, const ZipMember& member,

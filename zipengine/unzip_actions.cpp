@@ -31,6 +31,7 @@ int TestArchive(UnzipCommand& command) {
   if (result != kUnzipOk) return result;
   command.memberCount = static_cast<std::uint32_t>(directory->members.size());
   command.archiveDamage = ArchiveDamage(*directory);
+  command.modesLost = directory->rebuiltAfter != kUnzipOk ? 1 : 0;
   return command.archiveDamage;
 }
 

@@ -356,6 +356,12 @@ struct UnzipCommand {
   // Written by the test and the extraction: 2 or 3 when the archive is damaged though members
   // of it could be read (its central directory cut, or rebuilt from the local headers), else 0.
   int archiveDamage = 0;
+  // Written with archiveDamage: 1 when the directory was rebuilt from the local headers, which
+  // hold no modes and do not tell links from files (the members come back for their owner only).
+  int modesLost = 0;
+  // Written by the test and the extraction of a split set: the number of the first volume that
+  // is missing (1 for ".z01"), else 0.
+  std::uint32_t missingVolume = 0;
   std::uint32_t taskScriptReader = 0;
   int decrypt = 0;
   const char* decryptionCode = nullptr;

@@ -240,8 +240,9 @@ std::vector<std::string> TemporariesBelow(const std::string& folder) {
 // Many small files, written on several threads, with trouble among them: a file whose writes
 // fail (on a writer thread), a member whose CRC fails (found before its file is made) and a name
 // stored twice. The failures reach the caller in member order with their own codes, every other
-// file comes back byte-identical, the member of a name stored twice that comes last wins, and no
-// temporary is left. A full disk stops the call at its member: what was written by then is whole.
+// file comes back byte-identical, the first member of a name stored twice is kept and the later one
+// named (a run never replaces a file it wrote), and no temporary is left. A full disk stops the
+// call at its member: what was written by then is whole.
 TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
   const std::string root = hgtest::MakeTempDir("many");
   const std::string archive = root + "/a.zip";
@@ -263,9 +264,9 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     int expected;
     Failures failures;
   } cases[] = {
-      {"only the CRC", 0, kUnzipBadCrc, {{"d2\\bad.txt", kUnzipBadCrc}}},
+      {"only the CRC", 0, kUnzipBadCrc, {{"d2\\bad.txt", kUnzipBadCrc}, {"d1\\dup.txt", kUnzipCannotCreate}}},
       {"a failing write before the CRC", EIO, kUnzipCannotCreate,
-       {{"d1\\long.txt", kUnzipCannotCreate}, {"d2\\bad.txt", kUnzipBadCrc}}},
+       {{"d1\\long.txt", kUnzipCannotCreate}, {"d2\\bad.txt", kUnzipBadCrc}, {"d1\\dup.txt", kUnzipCannotCreate}}},
       {"a full disk", ENOSPC, kUnzipDestinationFull, {{"d1\\long.txt", kUnzipDestinationFull}}},
   };
   for (const auto& c : cases) {
@@ -283,10 +284,14 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     platform::ClearWriteFailureForTests();
     const bool stops = c.failingError == ENOSPC;
     EXPECT_EQ(result, c.expected);
-    // Past a full disk, the bad member is named too when it was read by then.
+    // Past a full disk, the bad member and the name stored twice are named too when they were
+    // read by then.
     Failures failures = heard.failures;
-    if (stops && failures.size() == 2 && failures[1] == Failures::value_type{"d2\\bad.txt", kUnzipBadCrc}) {
-      failures.pop_back();
+    if (stops) {
+      std::erase_if(failures, [](const Failures::value_type& failure) {
+        return failure == Failures::value_type{"d2\\bad.txt", kUnzipBadCrc} ||
+               failure == Failures::value_type{"d1\\dup.txt", kUnzipCannotCreate};
+      });
     }
     EXPECT_EQ(failures, c.failures);
     EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
@@ -296,17 +301,17 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     for (std::size_t m = 0; m < members.size(); ++m) {
       const std::string& name = members[m].name;
       const std::string path = dest + "/" + name;
-      const bool failed = name == "d2/bad.txt" || (name == "d1/long.txt" && c.failingError != 0);
-      // A name stored twice holds the later member's bytes; after a full disk, either member's.
+      // A name stored twice holds the first member's bytes; the later member is not written.
       const bool stored2 = name == "d1/dup.txt";
-      const std::string wanted = stored2 ? "second" : members[m].data;
-      const bool known = !stored2 || !stops;
+      const bool failed = name == "d2/bad.txt" || (name == "d1/long.txt" && c.failingError != 0) ||
+                          (stored2 && members[m].data == "second");
+      const std::string wanted = stored2 ? "first" : members[m].data;
       std::string shown = name;
       std::replace(shown.begin(), shown.end(), '/', '\\');
       if (stops && m > 152) {
         // Past the full disk a file may have been written meanwhile, but never in part; one
         // that was not is named as not tried.
-        if (FileExists(path) && known) {
+        if (FileExists(path)) {
           EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
         }
         const bool named = std::count(heard.notTried.begin(), heard.notTried.end(), shown) != 0;
@@ -318,9 +323,7 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
       }
       if (failed) continue;
       expectedFinished.push_back(shown);
-      if (known) {
-        EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
-      }
+      EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
     }
     EXPECT_EQ(heard.finished, expectedFinished) << "every member written is told in member order";
   }

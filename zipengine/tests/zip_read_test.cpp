@@ -343,9 +343,9 @@ TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
       {"sound", "", 0, kAll, kUnzipOk},
       {"signed", signature, 0, kAll, kUnzipOk},
       {"last header cut off", "", 1, kAll, kUnzipBadStructure},
-      // The directory ends at a record that is no central header, long before its end: the
-      // members before it are kept, and the end record disagrees.
-      {"no header after ten members", "", 0, 10, kUnzipOk},
+      // The directory ends at a record that is no central header, long before its end: a
+      // damaged record, behind which members the directory no longer names lie whole.
+      {"no header after ten members", "", 0, 10, kUnzipBadStructure},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes = RawArchive(members, c.trailer, c.lastCommentGrowth);

@@ -71,9 +71,10 @@ TEST(ZipSafety, LinksComeBackAsStoredAndNoLinkCarriesAMemberOut) {
                              {"escape/evil.txt", "x"},
                              {"absolute/evil.txt", "x"},
                              {"up/evil.txt", "x"},
-                             {"absolute", "a file where the link is"}});
+                             {"preset", "a file where the link is"}});
   const std::string dest = root + "/dest/inner";
-  ASSERT_EQ(Shell("mkdir -p " + Quote(dest) + " " + Quote(root + "/outside") + " && ln -s ../.. " + Quote(dest + "/up")),
+  ASSERT_EQ(Shell("mkdir -p " + Quote(dest) + " " + Quote(root + "/outside") + " && ln -s ../.. " + Quote(dest + "/up") +
+                  " && ln -s /etc " + Quote(dest + "/preset")),
             0);
   EXPECT_EQ(ExtractAll(archive, dest), kUnzipCannotCreate);
 
@@ -82,11 +83,11 @@ TEST(ZipSafety, LinksComeBackAsStoredAndNoLinkCarriesAMemberOut) {
     EXPECT_EQ(std::filesystem::read_symlink(dest + link, error).string(), text) << link;
   }
   EXPECT_EQ(hgtest::ReadFile(dest + "/docs/sibling"), "real");
-  // The last member took the name of the link, not the file it points to.
+  // The last member took the name of the link that was there, not the file it points to.
   struct stat info {};
-  ASSERT_EQ(::lstat((dest + "/absolute").c_str(), &info), 0);
+  ASSERT_EQ(::lstat((dest + "/preset").c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
-  EXPECT_EQ(hgtest::ReadFile(dest + "/absolute"), "a file where the link is");
+  EXPECT_EQ(hgtest::ReadFile(dest + "/preset"), "a file where the link is");
   // Neither the links made from the archive nor the one already there led a member out.
   EXPECT_NE(::lstat((dest + "/docs/real.txt/through.txt").c_str(), &info), 0);
   EXPECT_NE(::lstat("/etc/evil.txt", &info), 0);
@@ -97,8 +98,8 @@ TEST(ZipSafety, LinksComeBackAsStoredAndNoLinkCarriesAMemberOut) {
 }
 
 // A link is made while the files before it are still being written: one whose name a file
-// before it takes comes after that file and replaces it; one where a folder of an earlier file
-// stands is refused, and the file stays in the folder.
+// before it takes waits for that file, which it never replaces (a run keeps what it wrote); one
+// where a folder of an earlier file stands is refused, and the file stays in the folder.
 TEST(ZipSafety, LinksComeAfterTheFilesBeforeThemOfTheirNames) {
   const std::string root = hgtest::MakeTempDir("link-order");
   const std::string archive = root + "/links.zip";
@@ -114,8 +115,7 @@ TEST(ZipSafety, LinksComeAfterTheFilesBeforeThemOfTheirNames) {
   const std::string dest = root + "/dest";
   EXPECT_EQ(ExtractAll(archive, dest), kUnzipCannotCreate);
 
-  std::error_code error;
-  EXPECT_EQ(std::filesystem::read_symlink(dest + "/same", error).string(), "target");
+  EXPECT_EQ(hgtest::ReadFile(dest + "/same"), "a file first");
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(dest + "/d")));
   EXPECT_EQ(hgtest::ReadFile(dest + "/d/x"), "x");
   EXPECT_EQ(hgtest::ReadFile(dest + "/fill/63"), std::string(4096, 'f'));
