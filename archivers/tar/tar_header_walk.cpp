@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace harrowg9 {
 namespace {
@@ -124,6 +126,62 @@ void TarHeaderWalk::ApplyPaxRecords(const std::string& records) {
   }
 }
 
+bool TarHeaderWalk::HeaderOrEndAt(std::uint64_t offset) {
+  archive_.clear();
+  archive_.seekg(0, std::ios::end);
+  const std::streamoff end = archive_.tellg();
+  if (end < 0 || offset >= static_cast<std::uint64_t>(end)) return end >= 0 && offset == static_cast<std::uint64_t>(end);
+  if (!SkipTo(offset)) return false;
+  Block block{};
+  archive_.read(block.data(), kBlockSize);
+  // A block cut off by the end of the file: the archive ends there.
+  return archive_.gcount() != static_cast<std::streamsize>(kBlockSize) || IsZeroBlock(block) ||
+         ChecksumMatches(block);
+}
+
+// The damaged header's size is believed when a header (or the archive's end) lies behind it;
+// otherwise the blocks after it are searched for the next one, up to the end of the file.
+std::uint64_t TarHeaderWalk::NextHeaderAfterDamage(std::uint64_t offset, std::optional<std::uint64_t> size) {
+  const std::uint64_t dataOffset = offset + kBlockSize;
+  if (size && *size <= kMaxMemberSize && HeaderOrEndAt(dataOffset + PaddedSize(*size))) {
+    return dataOffset + PaddedSize(*size);
+  }
+  archive_.clear();
+  archive_.seekg(0, std::ios::end);
+  const std::streamoff end = archive_.tellg();
+  std::uint64_t at = dataOffset;
+  while (end >= 0 && at < static_cast<std::uint64_t>(end) && !HeaderOrEndAt(at)) at += kBlockSize;
+  return at;
+}
+
+bool TarHeaderWalk::DamagedMember(const Block& block, std::uint64_t offset, TarMember& member) {
+  const char type = block[kTypeOffset];
+  const std::optional<std::uint64_t> size = ParseTarNumber(block.data() + kSizeOffset, kSizeLength);
+  nextHeader_ = NextHeaderAfterDamage(offset, size);
+  const bool extended = type == 'L' || type == 'K' || type == 'x' || type == 'g';
+  if (extended) {
+    // What it said of the next member is lost: that member's name cannot be trusted.
+    pendingDamaged_ = true;
+    return false;
+  }
+  // A folder, link or device holds nothing to restore; any other header may have been a file's.
+  if ((type >= '1' && type <= '6') && size.value_or(0) == 0) return false;
+  std::string name = FieldText(block.data() + kNameOffset, kNameLength);
+  if (std::memcmp(block.data() + kMagicOffset, "ustar", 5) == 0) {
+    const std::string prefix = FieldText(block.data() + kPrefixOffset, kPrefixLength);
+    if (!prefix.empty() && !name.empty()) name = prefix + "/" + name;
+  }
+  member.name = name.empty() ? "(unnamed member at byte " + std::to_string(offset) + ")" : std::move(name);
+  member.size = size && *size <= kMaxMemberSize ? *size : 0;
+  member.modificationTime = static_cast<std::int64_t>(ParseTarNumber(block.data() + kTimeOffset, kTimeLength).value_or(0));
+  member.damaged = true;
+  pendingName_.reset();
+  pendingSize_.reset();
+  pendingTime_.reset();
+  pendingDamaged_ = false;
+  return true;
+}
+
 bool TarHeaderWalk::Next(TarMember& member) {
   for (;;) {
     if (!SkipTo(nextHeader_)) return false;
@@ -133,9 +191,15 @@ bool TarHeaderWalk::Next(TarMember& member) {
     const std::uint64_t dataOffset = nextHeader_ + kBlockSize;
     if (IsZeroBlock(block)) {  // end-of-archive blocks are passed over
       nextHeader_ = dataOffset;
+      endSeen_ = true;
       continue;
     }
-    if (!ChecksumMatches(block)) return false;
+    if (!ChecksumMatches(block)) {
+      // Past the archive's end, bytes that are no header are no damage of it.
+      if (endSeen_) return false;
+      if (DamagedMember(block, nextHeader_, member)) return true;
+      continue;
+    }
     std::optional<std::uint64_t> size = ParseTarNumber(block.data() + kSizeOffset, kSizeLength);
     if (!size || *size > kMaxMemberSize) return false;
     nextHeader_ = dataOffset + PaddedSize(*size);
@@ -165,6 +229,7 @@ bool TarHeaderWalk::Next(TarMember& member) {
         pendingTime_ ? *pendingTime_
                      : static_cast<std::int64_t>(
                            ParseTarNumber(block.data() + kTimeOffset, kTimeLength).value_or(0));
+    const bool damaged = std::exchange(pendingDamaged_, false);
     pendingName_.reset();
     pendingSize_.reset();
     pendingTime_.reset();
@@ -178,6 +243,7 @@ bool TarHeaderWalk::Next(TarMember& member) {
     member.name = std::move(name);
     member.size = *size;
     member.modificationTime = time;
+    member.damaged = damaged;
     return SkipTo(dataOffset);
   }
 }

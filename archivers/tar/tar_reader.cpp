@@ -96,6 +96,11 @@ int ExtractTarEntry(const std::string& archivePath, std::string& listedName, int
   }
   KeepArchiveCursor(kCursorFormat, archivePath, ArchiveCursor{position, walk.nextHeaderOffset()});
   if (listedName.empty()) listedName = ListedName(member.name);
+  if (member.damaged) {
+    // Its header is damaged: its name and size may be another's, and nothing of it is written.
+    platform::SetLastError(platform::ERROR_INVALID_DATA);
+    return 0;
+  }
   const std::optional<std::string> memberPath = NormalizeMemberName(listedName, keepFolders);
   if (!memberPath) {
     platform::SetLastError(platform::ERROR_INVALID_NAME);

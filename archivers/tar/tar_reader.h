@@ -1,6 +1,8 @@
 #pragma once
 // Uncompressed tar archives (ustar, GNU and pax forms). Only members that carry data are
-// listed; folders, links and empty files are passed over. Contract: foreign_reader.h.
+// listed; folders, links and empty files are passed over. A member whose header is damaged is
+// listed under the name the header shows, and its extraction fails with ERROR_INVALID_DATA.
+// Contract: foreign_reader.h.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -15,6 +15,7 @@
 #include "archivers/shared/foreign_entry.h"
 #include "archivers/tar/tar_header_walk.h"
 #include "archivers/testing/archiver_test_support.h"
+#include "platform/base/last_error.h"
 
 namespace harrowg9 {
 namespace {
@@ -216,6 +217,54 @@ TEST_F(TarReaderTest, ATruncatedMemberLeavesNoPartialFileAndKeepsTheOldOne) {
   EXPECT_EQ(hgtest::ReadFile(target + "/big.txt"), "previous");
   EXPECT_EQ(ExtractTarEntry(archive, name, 1, true, target, written), 0);  // no such member
   EXPECT_EQ(CountTarEntries(dir_ + "/missing.tar"), 0);
+}
+
+// A header that fails its checksum is listed under the name it shows, so that a restore can name
+// it, and is never extracted; the members after it are found behind its data, or by the next
+// header that checks out when its size is damaged too. A damaged long-name header makes the
+// member it names damaged (its short name may be another's); bytes after the end blocks are no
+// member.
+TEST_F(TarReaderTest, AHeaderFailingItsChecksumListsAsDamagedAndTheMembersAfterItStay) {
+  const std::string longName = "folder/" + std::string(120, 'b') + ".txt";
+  const struct {
+    const char* what;
+    std::size_t damagedAt;  // a byte of the second header to change (its block's offset)
+    bool longNameFirst;
+    const char* garbageAfterEnd;
+  } cases[] = {
+      {"checksum field", 148 + 3, false, ""},
+      {"size field", 124 + 5, false, ""},
+      {"long-name header", 148 + 3, true, ""},
+      {"sound, bytes after the end", 0, false, "not a header at all"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string second = c.longNameFirst ? Header("././@LongLink", 'L', longName.size() + 1) +
+                                               Padded(longName + '\0') + Header(longName.substr(0, 100), '0', 3)
+                                         : Header("b.txt", '0', 3);
+    if (c.damagedAt != 0) second[c.damagedAt] ^= 0x01;
+    const std::string archive = dir_ + "/damaged.tar";
+    hgtest::WriteFile(archive, Header("a.txt", '0', 3) + Padded("aaa") + second + Padded("bbb") +
+                                   Header("c.txt", '0', 3) + Padded("ccc") + std::string(1024, '\0') +
+                                   Padded(c.garbageAfterEnd));
+    const std::vector<ArchiveEntry> entries = ListAll(archive);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_STREQ(entries[0].name.data(), "a.txt");
+    EXPECT_STREQ(entries[2].name.data(), "c.txt");
+    const std::string target = dir_ + "/out-" + std::to_string(&c - cases);
+    for (int position = 0; position < 3; ++position) {
+      std::string name, written;
+      const bool damaged = position == 1 && c.damagedAt != 0;
+      platform::SetLastError(0);
+      EXPECT_EQ(ExtractTarEntry(archive, name, position, true, target, written), damaged ? 0 : 1) << position;
+      if (damaged) {
+        EXPECT_EQ(platform::GetLastError(), platform::ERROR_INVALID_DATA);
+      }
+    }
+    EXPECT_EQ(hgtest::ReadFile(target + "/a.txt"), "aaa");
+    EXPECT_EQ(hgtest::ReadFile(target + "/c.txt"), "ccc");
+    EXPECT_EQ(fs::exists(target + "/b.txt") || fs::exists(target + "/" + longName), c.damagedAt == 0);
+  }
 }
 
 TEST(TarNumbers, OctalAndBase256Fields) {
