@@ -16,6 +16,7 @@
 #include "harrowg9/runner/double_progress.h"
 #include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
+#include "platform/base/last_error.h"
 #include "platform/base/times.h"
 #include "records/archive_listing.h"
 #include "zipengine/result_codes.h"
@@ -67,6 +68,25 @@ Decision DecideOverwrite(CRestoreJob& job, const ArchiveEntry& entry, const std:
   }
 }
 
+// Why a reader could not write a member, from the error it left.
+std::string ReaderFailureReason(platform::DWORD error) {
+  switch (error) {
+    case platform::ERROR_INVALID_DATA:
+      return "it is damaged in the archive";
+    case platform::ERROR_HANDLE_EOF:
+      return "the archive ends inside it";
+    case platform::ERROR_DISK_FULL:
+    case platform::ERROR_HANDLE_DISK_FULL:
+      return "the disk is full";
+    case platform::ERROR_INVALID_NAME:
+      return "its stored name cannot be used below the target folder";
+    case platform::ERROR_NOT_FOUND:
+      return "it is no longer in the archive";
+    default:
+      return FormatText("it cannot be created (error %lu)", static_cast<unsigned long>(error));
+  }
+}
+
 // Puts an extracted member in its place as the decision says; false when it could not.
 bool PlaceMember(const std::string& extracted, const std::string& target, Decision decision,
                  const RenameFormats& formats) {
@@ -112,8 +132,10 @@ int RunForeignRestore(CRestoreJob& job) {
       job.progress->SetStatusText(LoadResString(kExtractingStatus) + platform::ToDisplayPath(name), kIconExtracting);
     }
     std::string extracted;
+    platform::SetLastError(platform::ERROR_SUCCESS);
     bool done = format->extract(ForeignMember{job.archivePath, holding, index, entries, keepFolders}, extracted) != 0 &&
                 extracted.size() > holding.size() + 1;
+    std::string reason = done ? std::string() : ReaderFailureReason(platform::GetLastError());
     Decision decision = Decision::kWrite;
     std::string target;
     if (done) {
@@ -129,17 +151,17 @@ int RunForeignRestore(CRestoreJob& job) {
         continue;
       }
       done = PlaceMember(extracted, target, decision, renameFormats);
+      if (!done) reason = ReaderFailureReason(platform::GetLastError());
     }
     if (done) {
       ++restored;
-    } else if (job.extract->m_bIgnoreError) {
-      SetRestoreStatus(job, FormatResourceString(kSkipStatus, platform::ToDisplayPath(name).c_str()), kIconSkipped);
-      job.skippedFiles.push_back(name);
-    } else {
-      SetRestoreStatus(job, UnzipResultText(zipengine::kUnzipCannotCreate), kIconError);
-      stopped = true;
-      break;
+      continue;
     }
+    // Every member not restored is named with its reason, and the run goes on with the next: the
+    // members after it may well be whole. The run then ends unfinished.
+    job.failedMembers.push_back({name, zipengine::kUnzipCannotCreate, static_cast<std::uint32_t>(index), reason});
+    ReportFailedMembers(job, job.failedMembers.size() - 1);
+    if (job.extract->m_bIgnoreError) job.skippedFiles.push_back(name);
   }
   DeleteFolderTree(holding);
   if (stopped) {
@@ -147,6 +169,14 @@ int RunForeignRestore(CRestoreJob& job) {
     return 0;
   }
   ShowRestoreSkipReport(job);
+  if (!job.failedMembers.empty()) {
+    SetRestoreStatus(job,
+                     FormatText("%zu file(s) could not be restored from '%s'", job.failedMembers.size(),
+                                platform::ToDisplayPath(job.archivePath).c_str()),
+                     kIconError);
+    PostRestoreDone(job, 0);
+    return 0;
+  }
   job.result = 1;
   if (restored == 0) {
     SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);

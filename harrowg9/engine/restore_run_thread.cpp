@@ -234,7 +234,13 @@ bool CExtractWizardThread::AskCodeAtStart() {
   }
   const CodeAnswer answer = AskDecryptionCode(
       {FormatResourceString(kDecryptionPrompt, platform::ToDisplayPath(job.archivePath).c_str()), job.ownerWindow});
-  if (answer.button == kCodeSkipFile) return false;
+  if (answer.button == kCodeSkipFile) {
+    SetRestoreStatus(job,
+                     FormatText("Nothing was restored: '%s' is encrypted, and no decryption code was given",
+                                platform::ToDisplayPath(job.archivePath).c_str()),
+                     kIconError);
+    return false;
+  }
   job.decryptionCode = answer.code;
   job.codeInUse = 1;
   return true;

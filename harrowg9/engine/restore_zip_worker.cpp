@@ -219,6 +219,53 @@ bool ReadableThoughDamaged(const zipengine::UnzipCommand& command, int result) {
   return command.archiveDamage != zipengine::kUnzipOk && result == command.archiveDamage;
 }
 
+// The member's name as the listing shows it, or as the archive's directory gives it when the run
+// has no listing; its index only when neither can be read.
+std::string MemberName(const CRestoreJob& job, int index) {
+  if (const std::optional<ArchiveEntry> entry = ListingEntryAt(job, index)) return entry->name.data();
+  zipengine::UnzipCommand command;
+  zipengine::InitUnzipCommand(command);
+  ArchiveEntry entry{};
+  command.action = zipengine::kUnzipEntryInfo;
+  command.archivePath = job.archivePath.c_str();
+  command.entryIndex = index;
+  command.entry = &entry;
+  if (zipengine::dunzip(&command) == zipengine::kUnzipOk && entry.name[0] != '\0') return entry.name.data();
+  return std::to_string(index);
+}
+
+// A split set whose piece is missing: the piece is named (".z01" for the first), not the archive,
+// which is there.
+std::string MissingPieceReason(const CRestoreJob& job, std::uint32_t piece) {
+  const std::string& archive = job.archivePath;
+  const std::size_t dot = archive.rfind('.');
+  const std::size_t slash = archive.rfind('\\');
+  const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? archive.substr(0, dot)
+                                                                                                    : archive;
+  return FormatText("piece %u of the split archive, '%s', is missing", static_cast<unsigned>(piece),
+                    platform::ToDisplayPath(FormatText("%s.z%02u", base.c_str(), static_cast<unsigned>(piece))).c_str());
+}
+
+// A directory rebuilt from the local headers gave no modes and no links back: said once.
+void ReportLostModes(const CRestoreJob& job, bool lost) {
+  if (!lost) return;
+  SetRestoreStatus(job,
+                   "Modes and links could not be recovered from the damaged archive: its files and folders were "
+                   "restored for their owner only, and links as files holding their targets",
+                   kIconError);
+}
+
+// Members the run gives up on before it tried them, each named with the reason.
+void NameUntried(CRestoreJob& job, const std::vector<int>& indexes, std::size_t from, int code,
+                 const std::string& reason) {
+  const std::size_t first = job.failedMembers.size();
+  for (std::size_t n = from; n < indexes.size(); ++n) {
+    if (job.format == kFormatOwnArchive && indexes[n] == -1) continue;
+    job.failedMembers.push_back({MemberName(job, indexes[n]), code, static_cast<std::uint32_t>(indexes[n]), reason});
+  }
+  ReportFailedMembers(job, first);
+}
+
 // The entry's code when it is encrypted and no code serves every entry: false to skip it.
 bool AskEntryCode(CRestoreJob& job, const std::string& name, bool& codeForAll, std::string& code,
                   zipengine::UnzipCommand& command) {
@@ -421,15 +468,26 @@ int RunZipRestoreAll(CRestoreJob& job) {
   zipengine::UnzipCommand& command = setup.command;
   command.action = zipengine::kUnzipTest;
   int result = zipengine::dunzip(&command);
+  const std::uint32_t tested = command.memberCount;
   if (result == zipengine::kUnzipOk || ReadableThoughDamaged(command, result)) {
     command.action = zipengine::kUnzipExtract;
     result = zipengine::dunzip(&command);
+  }
+  if (result == zipengine::kUnzipArchiveMissing && command.missingVolume != 0) {
+    // The archive is there, one of its pieces is not: nothing of it was read, and every member is
+    // named.
+    std::vector<int> indexes;
+    ParseRestoreSelection({}, job.selectedCount != 0 ? job.selectedCount : static_cast<int>(tested), indexes);
+    NameUntried(job, indexes, 0, zipengine::kUnzipArchiveMissing, MissingPieceReason(job, command.missingVolume));
+    SetRestoreStatus(job, "The archive cannot be read: " + MissingPieceReason(job, command.missingVolume), kIconError);
+    return EndWorker(job, 0);
   }
   // Every member that failed is named with its own reason, in member order; the run's end names
   // the worst.
   std::stable_sort(job.failedMembers.begin(), job.failedMembers.end(),
                    [](const FailedMember& a, const FailedMember& b) { return a.member < b.member; });
   ReportFailedMembers(job, 0);
+  ReportLostModes(job, command.modesLost != 0);
   const int worst = WorstRestoreResult(result, job.failedMembers);
   if (worst == zipengine::kUnzipOk) {
     job.result = 1;
@@ -475,15 +533,21 @@ int RunZipRestore(CRestoreJob& job) {
   bool askAgain = false;
   std::string entryCode;
   int restored = 0;
+  bool modesLost = command.modesLost != 0;
   for (std::size_t n = 0; n < indexes.size(); ++n) {
     const int index = indexes[n];
     if (job.format == kFormatOwnArchive && index == -1) continue;
     const std::optional<ArchiveEntry> entry = ListingEntryAt(job, index);
-    const std::string name = entry ? std::string(entry->name.data()) : std::to_string(index);
+    // Without a listing the name is read from the archive only where a line needs it.
+    std::string knownName = entry ? std::string(entry->name.data()) : std::string();
+    const auto name = [&]() -> const std::string& {
+      if (knownName.empty()) knownName = MemberName(job, index);
+      return knownName;
+    };
     command.entryIndex = index;
     ++job.counters->currentFile;
     const bool encrypted = entry && (entry->attributes & kEntryEncrypted) != 0;
-    if ((askAgain || (encrypted && !codeForAll)) && !AskEntryCode(job, name, codeForAll, entryCode, command)) {
+    if ((askAgain || (encrypted && !codeForAll)) && !AskEntryCode(job, name(), codeForAll, entryCode, command)) {
       askAgain = false;
       continue;
     }
@@ -504,6 +568,13 @@ int RunZipRestore(CRestoreJob& job) {
       result = zipengine::dunzip(&command);
     }
     if (command.archiveDamage != zipengine::kUnzipOk) damage = command.archiveDamage;
+    modesLost = modesLost || command.modesLost != 0;
+    if (result == zipengine::kUnzipArchiveMissing && command.missingVolume != 0) {
+      // No member of the set can be read: this one and every one after it are named.
+      NameUntried(job, indexes, n, result, MissingPieceReason(job, command.missingVolume));
+      SetRestoreStatus(job, "The archive cannot be read: " + MissingPieceReason(job, command.missingVolume), kIconError);
+      return EndWorker(job, setup, 0);
+    }
     // The engine and the target rules have named the entry when it failed; a skip by the
     // overwrite rules or the user's choice names nothing.
     const bool failed = job.failedMembers.size() > failedBefore;
@@ -513,7 +584,7 @@ int RunZipRestore(CRestoreJob& job) {
     }
     if (!failed && (result == zipengine::kUnzipNothingToExtract || result == zipengine::kUnzipEncryptedSkipped ||
                     result == zipengine::kUnzipSkipped)) {
-      SetRestoreStatus(job, FormatResourceString(kSkipStatus, platform::ToDisplayPath(name).c_str()), kIconSkipped);
+      SetRestoreStatus(job, FormatResourceString(kSkipStatus, platform::ToDisplayPath(name()).c_str()), kIconSkipped);
       continue;
     }
     if (result == zipengine::kUnzipCancelled) {
@@ -523,7 +594,10 @@ int RunZipRestore(CRestoreJob& job) {
     if (result == zipengine::kUnzipWrongCode) {
       if (AskRunQuestion(RestoreOwner(job), LoadResString(kWrongCodeQuestion), platform::MB_YESNO | platform::MB_ICONWARNING,
                          platform::IDNO) != platform::IDYES) {
+        // The run ends here: this entry and every one after it are named.
+        if (!failed) job.failedMembers.push_back({name(), result, static_cast<std::uint32_t>(index)});
         ReportFailedMembers(job, failedBefore);
+        NameUntried(job, indexes, n + 1, result, "not tried: the run ended at a wrong decryption code");
         return EndWorker(job, setup, 0);
       }
       // The same entry once more, with its code asked anew; it has not failed yet.
@@ -536,11 +610,12 @@ int RunZipRestore(CRestoreJob& job) {
     }
     // A failed member is named with its reason and the run goes on with the next: the members
     // after it may well be whole. The run then ends unfinished.
-    if (!failed) job.failedMembers.push_back({name, result});
+    if (!failed) job.failedMembers.push_back({name(), result});
     ReportFailedMembers(job, failedBefore);
-    if (job.extract->m_bIgnoreError) job.skippedFiles.push_back(name);
+    if (job.extract->m_bIgnoreError) job.skippedFiles.push_back(name());
   }
   zipengine::RestoreFolders(setup.memo);
+  ReportLostModes(job, modesLost);
   ShowRestoreSkipReport(job);
   // Files that failed, or an archive found damaged, leave the run unfinished: it never ends as
   // a success.
