@@ -171,23 +171,25 @@ TEST_F(RestoreRunEndTest, HeadlessRestoreProgramExitsZeroOnlyWhenItRestored) {
   EXPECT_NE(hgtest::RunShell("'" + program + "' only-one-argument"), 0);
 }
 
-// The hold that tests kill a restore at comes where a power cut would hit: with part of a file
-// on disk below the target, not at the first progress report, which an archive of a folder and a
-// file gives before any file is opened.
-TEST_F(RestoreRunEndTest, HeadlessRestoreProgramHoldsOnceAFileHasBytesOnDisk) {
+// The hold that tests kill a restore at comes where a power cut would hit: with part of a file,
+// not all of it, on disk below the target. The thread that writes the file holds, not the one that
+// reports progress, which a writer on another thread would leave to write the whole file.
+TEST_F(RestoreRunEndTest, HeadlessRestoreProgramHoldsWithPartOfAFileOnDisk) {
   hgtest::WriteFile(Posix("held/big.bin"), hgtest::RandomBytes(3 << 20, 11));
   ASSERT_EQ(hgtest::RunShell("cd " + hgtest::ShellQuote(Posix("")) + " && zip -q -0 -r held.zip held"), 0);
   const std::string target = Posix("restored");
   const std::string fifo = Posix("holding");
-  // Exit 0 when the program held with a file below the target open and holding bytes.
+  // Exit 0 when the program held with a file below the target open and holding some of big.bin's
+  // bytes, not all.
   const std::string script =
       "mkfifo " + hgtest::ShellQuote(fifo) + " && { " + hgtest::ShellQuote(hgtest::BinPath("hg_restore_request")) + " " +
       hgtest::ShellQuote(Posix("held.zip")) + " " + hgtest::ShellQuote(target) + " --hold-mid-file >" +
       hgtest::ShellQuote(fifo) + " 2>&1 & pid=$!; } && timeout 60 grep -m1 -q 'holding mid-file' <" +
       hgtest::ShellQuote(fifo) + "; found=1; for fd in /proc/$pid/fd/*; do case \"$(readlink \"$fd\")\" in " +
-      hgtest::ShellQuote(target) + "/*) [ \"$(stat -L -c %s \"$fd\")\" -gt 0 ] && found=0;; esac; done; " +
+      hgtest::ShellQuote(target) + "/*) size=$(stat -L -c %s \"$fd\"); [ \"$size\" -gt 0 ] && [ \"$size\" -lt " +
+      std::to_string(3 << 20) + " ] && found=0;; esac; done; " +
       "kill -9 $pid; wait $pid; rm -f " + hgtest::ShellQuote(fifo) + "; exit $found";
-  EXPECT_EQ(hgtest::RunShell(script), 0) << "held with bytes of big.bin on disk";
+  EXPECT_EQ(hgtest::RunShell(script), 0) << "held with part of big.bin on disk";
   EXPECT_FALSE(std::filesystem::exists(target + "/held/big.bin")) << "nothing under the name after the kill";
 }
 
