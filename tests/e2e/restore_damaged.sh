@@ -211,7 +211,7 @@ for row in "${rows[@]}"; do
                  fail "$id: open to others: $(find "$out" -mindepth 1 ! -type l ! -name m2.txt -perm /077 -printf '%P %m ')" ;;
     esac
   done
-  (( failures > before || ${SHOW:-0} )) && { echo "  after $id:"; sed 's/^/    /' "$log"; }
+  (( failures > before )) && { echo "  after $id:"; sed 's/^/    /' "$log"; }
 done
 
 (( failed )) || echo "PASS restore_damaged"
