@@ -110,8 +110,8 @@ for mode in all entries; do
   [[ "$(cat "$folder/p.txt" 2>/dev/null)" == secret ]] || fail "modes $mode: private/p.txt"
 done
 
-# The table's archives. m3.txt's central name flipped to m2.txt (one bit), and m3.txt's central
-# signature broken (one byte); a cut end behind a 0600 file, a 0700 folder and a link; dup.txt
+# The table's archives. m3.txt's central name flipped to m2.txt or to m3.txu (one bit), and
+# m3.txt's central signature broken (one byte); a cut end behind a 0600 file, a 0700 folder and a link; dup.txt
 # stored twice; a split set whose first piece is gone; two archives under the code "secret"; a
 # tar whose second header fails its checksum.
 tab="$work/table"
@@ -135,6 +135,8 @@ name = third + 46
 assert data[name:name + 6] == b'm3.txt'
 flipped = bytearray(data); flipped[name + 1] ^= 0x01
 open(tab + '/name-flipped.zip', 'wb').write(flipped)
+renamed = bytearray(data); renamed[name + 5] ^= 0x01
+open(tab + '/name-renamed.zip', 'wb').write(renamed)
 broken = bytearray(data); broken[third + 3] ^= 0x10
 open(tab + '/signature-flipped.zip', 'wb').write(broken)
 private = open(tab + '/private.zip', 'rb').read()
@@ -163,6 +165,8 @@ PY
 rows=(
   "name-flipped.zip|all|1|same:m1.txt same:m2.txt same:m4.txt same:m5.txt none:m3.txt named:m2.txt=.*m3\.txt"
   "name-flipped.zip|entries|1|same:m1.txt same:m2.txt same:m4.txt same:m5.txt none:m3.txt named:m2.txt=.*m3\.txt"
+  "name-renamed.zip|all|1|same:m1.txt same:m2.txt same:m4.txt same:m5.txt none:m3.txt none:m3.txu named:m3.txu=.*m3\.txt"
+  "name-renamed.zip|entries|1|same:m1.txt same:m2.txt same:m4.txt same:m5.txt none:m3.txt none:m3.txu named:m3.txu=.*m3\.txt"
   "signature-flipped.zip|all|1|same:m1.txt same:m2.txt same:m3.txt same:m4.txt same:m5.txt said:^Modes.and.links"
   "signature-flipped.zip|entries|1|same:m1.txt same:m2.txt same:m3.txt same:m4.txt same:m5.txt said:^Modes.and.links"
   "private-cut.zip|all|1|text:private/secret.txt=secret text:open.txt=open private said:^Modes.and.links"
