@@ -202,7 +202,7 @@ void CAddWizardThread::RecordArchive() {
   CTaskJob& job = *job_;
   TaskRunState& run = job.m_run;
   ArchiveListing& listing = *run.listing;
-  if (!run.newFiles.empty()) job.m_strSetPaths += run.newFiles;
+  RecordSetFileList(job);
   job.m_strLastCatalogPath = listing.catalogPath;
   if (job.m_bNewSet) job.m_strFullSetCatalogPath = listing.catalogPath;
   CopyMd5ListToListing(job);
