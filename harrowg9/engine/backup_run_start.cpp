@@ -271,6 +271,7 @@ void CAddWizardThread::PrepareBackup(std::string& target, bool newSet) {
   HistoryRecord& history = *run.history;
   job.m_strJobFilePath = MakeJobFilePath(job.m_strTaskName);
   ReadTaskRunState(job.m_strJobFilePath, job);
+  run.setCatalogPath = job.m_strLastCatalogPath;
   // Without its set's catalog the run starts the set as the task's first run does.
   if (newSet) job.m_strFullSetCatalogPath.clear();
   LogBackupType(job);

@@ -118,6 +118,8 @@ struct TaskRunState {
   // time) or new to the backup set: not among the files its set holds (previousFiles, when
   // previousFilesKnown; backup_set_lists.h).
   platform::FILETIME dateThreshold{};
+  // The set's last catalog as the job file named it when the run began.
+  std::string setCatalogPath;
   int newFilesListFlag = 0;
   std::unordered_set<std::string> previousFiles;
   bool previousFilesKnown = false;

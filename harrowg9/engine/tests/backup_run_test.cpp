@@ -212,6 +212,30 @@ TEST_F(BackupRunTest, AnEarlierVersionsFileListOfTheSetLosesNoFile) {
   EXPECT_EQ(Journal().back().status, kHistoryStatusNothingToBackUp);
 }
 
+// A run cut short after its job file counted it, before its catalog was in place: the next run,
+// though it finds nothing new, makes the lost catalog from its archive.
+TEST_F(BackupRunTest, ACatalogTheJobFileCountsIsMadeAgainFromItsArchive) {
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"a.txt", "sub/b.bin"}) std::filesystem::last_write_time(posixFolder_ + "/src/" + name, anHourAgo);
+  WriteTask("Docs", test::TypeAndVersions(2, 1));
+  Run("Docs");
+  WriteSource("c.txt", "new\n");
+  std::filesystem::last_write_time(posixFolder_ + "/src/c.txt", anHourAgo);
+  Run("Docs");
+  const std::vector<std::string> catalogs = FilesIn("Sets/Docs");
+  ASSERT_EQ(catalogs.size(), 2u);
+  const std::string lost = MakeBackupSetFilePath("Docs", catalogs[1]);
+  const std::vector<std::string> names = CatalogEntryNames(lost);
+  ASSERT_FALSE(names.empty());
+  std::filesystem::remove(platform::ToPosixPath(lost));
+  WaitForNextSecond();
+  Run("Docs");
+
+  EXPECT_EQ(Journal().back().status, kHistoryStatusNothingToBackUp);
+  EXPECT_EQ(CatalogEntryNames(lost), names);
+  EXPECT_NE(TaskLog("Docs").find(catalogs[1] + " was behind its archive"), std::string::npos) << TaskLog("Docs");
+}
+
 // The task's event log shows a run's lines as its log file holds them: each once, each a line.
 TEST_F(BackupRunTest, TheEventLogShowsTheRunsLinesAsTheTaskLogHoldsThem) {
   WriteTask("Docs", test::TypeAndVersions(2, 0));
