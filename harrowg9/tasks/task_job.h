@@ -114,12 +114,12 @@ struct TaskRunState {
   // The run's record could not be kept as it was (a damaged job file set aside, a failed write).
   bool recordIncomplete = false;
   std::size_t shadowRootLength = 0;  // characters before a shadow copy's "C_\..." names
+  // The set's last catalog as the job file named it when the run began.
+  std::string setCatalogPath;
   // Which files a run takes: with the date filter on, those written after the threshold (local
   // time) or new to the backup set: not among the files its set holds (previousFiles, when
   // previousFilesKnown; backup_set_lists.h).
   platform::FILETIME dateThreshold{};
-  // The set's last catalog as the job file named it when the run began.
-  std::string setCatalogPath;
   int newFilesListFlag = 0;
   std::unordered_set<std::string> previousFiles;
   bool previousFilesKnown = false;

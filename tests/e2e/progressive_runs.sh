@@ -42,6 +42,11 @@ run_ok() {
   [[ "$(last_line "$1")" == "$success"* || "$(last_line "$1")" == "$nothing"* ]] || fail "last line: $(last_line "$1")"
 }
 
+# in_step NAME: no run of the task found a catalog behind its archive.
+in_step() {
+  ! task_log "$1" | grep -qF "was behind its archive" || fail "a catalog in step with its archive was made again"
+}
+
 # restores_source NAME: the task's archives, restored oldest first (their names carry their
 # times) by ours and by unzip, give back every file of the source with its bytes.
 restores_source() {
@@ -71,6 +76,7 @@ for type in 2 3; do
   copied_in old1.txt old2.txt photos/old3.jpg
   for _ in 1 2 3; do run_ok Copied; done
   restores_source Copied
+  in_step Copied
   end
 
   begin "type $type: files renamed after the full run"
@@ -81,6 +87,7 @@ for type in 2 3; do
   mv "$src/sub" "$src/moved"
   run_ok Renamed
   restores_source Renamed
+  in_step Renamed
   end
 done
 
