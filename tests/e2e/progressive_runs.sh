@@ -114,7 +114,7 @@ touch -d '1 hour ago' "$src/new.txt"
 catalog="$data/Backup Sets/Killed/Killed.zif"
 archive="$data/MyBackup/Killed.zip"
 rm -f "$work/held"
-env -u DISPLAY LD_PRELOAD="$hold_at_rename" ASAN_OPTIONS=verify_asan_link_order=0 HG_HOLD_AT_RENAME="$catalog" \
+env -u DISPLAY LD_PRELOAD="$hold_at_rename" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" HG_HOLD_AT_RENAME="$catalog" \
   HG_HELD_MARK="$work/held" "$programs/Harrowg9" /B Killed.hgs >/dev/null 2>&1 &
 pid=$!
 deadline=$((SECONDS + 120))
