@@ -78,6 +78,11 @@ void LogSetAsideFile(CTaskJob& job, platform::UINT textId, const std::string& pa
   WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
 }
 
+// The archive is whole, also when it could not be listed for its catalog.
+bool MadeUsableBackup(std::int32_t status) {
+  return status == kHistoryStatusDone || status == kHistoryStatusCatalogIncomplete;
+}
+
 // After the catalog is written: views read its entries from its file when they need them.
 void FreeWrittenBlocks(ArchiveListing& listing) {
   listing.compactEntries.reset();
@@ -161,6 +166,10 @@ void CAddWizardThread::RecordRun() {
   // A run that ended without a result of its own (the ZIP engine failed, the target could not be
   // chosen) failed: the journal has no status for "none".
   if (history.status == kHistoryStatusNone) history.status = kHistoryStatusFailed;
+  // A backup that failed (its burn, its verify) is no base for the next run, whatever its target:
+  // as for an upload that failed, the set keeps its date threshold, file list and last catalog,
+  // and only the run's entry is recorded.
+  if (!MadeUsableBackup(history.status)) job.m_bArchiveMade = 0;
   // The catalog first: the journal record says whether it was written.
   if (node_) {
     node_->m_strNodeScript = job.m_strScriptPath;
@@ -202,7 +211,7 @@ void CAddWizardThread::RecordArchive() {
   CTaskJob& job = *job_;
   TaskRunState& run = job.m_run;
   ArchiveListing& listing = *run.listing;
-  if (!run.newFiles.empty()) job.m_strSetPaths += run.newFiles;
+  RecordSetFileList(job);
   job.m_strLastCatalogPath = listing.catalogPath;
   if (job.m_bNewSet) job.m_strFullSetCatalogPath = listing.catalogPath;
   CopyMd5ListToListing(job);

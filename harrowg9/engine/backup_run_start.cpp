@@ -18,6 +18,7 @@
 #include "harrowg9/engine/archive_date_stamp.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/backup_run_thread.h"
+#include "harrowg9/engine/backup_set_lists.h"
 #include "harrowg9/engine/backup_type_rules.h"
 #include "harrowg9/engine/run_gate.h"
 #include "harrowg9/engine/run_log.h"
@@ -124,16 +125,6 @@ bool MakesArchive(const CTaskJob& job) {
          job.m_nSourceKind == kSourceKindSystemState;
 }
 
-// A differential or new-files backup selects the files its set's list lacks: the pieces each
-// followed by '|' (a last piece without one is cut short and dropped).
-void LoadPreviousFileList(TaskRunState& run, const std::string& list) {
-  std::size_t start = 0;
-  for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', start)) {
-    run.previousFiles.insert(list.substr(start, bar - start));
-    start = bar + 1;
-  }
-}
-
 }  // namespace
 
 void CAddWizardThread::OnStartBackup(platform::WPARAM node, platform::LPARAM lParam) {
@@ -200,7 +191,8 @@ void CAddWizardThread::OnStartBackup(platform::WPARAM node, platform::LPARAM lPa
     BackupSystemState(job);
     return;
   }
-  if (run.newFilesListFlag) LoadPreviousFileList(run, job.m_strSetPaths);
+  // A differential or new-files backup also takes the files its set lacks, whatever their dates.
+  if (run.newFilesListFlag && !job.m_bNewSet) LoadSetFileList(job);
   gate.Leave();
   ContinueWhenRunsReleased([this] { StartWorker(); });
 }
@@ -279,6 +271,7 @@ void CAddWizardThread::PrepareBackup(std::string& target, bool newSet) {
   HistoryRecord& history = *run.history;
   job.m_strJobFilePath = MakeJobFilePath(job.m_strTaskName);
   ReadTaskRunState(job.m_strJobFilePath, job);
+  run.setCatalogPath = job.m_strLastCatalogPath;
   // Without its set's catalog the run starts the set as the task's first run does.
   if (newSet) job.m_strFullSetCatalogPath.clear();
   LogBackupType(job);

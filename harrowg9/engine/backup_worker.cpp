@@ -15,6 +15,7 @@
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/backup_target_selection.h"
 #include "harrowg9/engine/backup_zip_stage.h"
+#include "harrowg9/engine/catalog_catch_up.h"
 #include "harrowg9/engine/disc_duplicate_files.h"
 #include "harrowg9/engine/duplicate_files.h"
 #include "harrowg9/engine/run_log.h"
@@ -73,6 +74,7 @@ class BackupWorker {
 
   void Run() {
     WriteProgramLog(FormatText("Backup - %s is starting.", job_.m_strTaskName.c_str()));
+    CatchUpSetCatalog(job_);
     WriteFilterHeader();
     if (!SelectBackupTarget(job_)) return EndRun(job_);
     DropShadowCopyWhereMissing();

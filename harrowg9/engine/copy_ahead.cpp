@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "common/path_creation.h"
 #include "common/path_helpers.h"
 #include "harrowg9/engine/copy_backup_item.h"
 #include "platform/base/usable_cores.h"

@@ -16,7 +16,6 @@ constexpr platform::UINT kFailedSuffix = 48011;
 constexpr platform::UINT kAddedSuffix = 48012;
 constexpr platform::UINT kLockedSuffix = 48013;
 constexpr platform::UINT kFileNotFoundSuffix = 48084;
-constexpr int kDifferentialBackup = 3;
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
@@ -85,16 +84,11 @@ int AddShadowName(std::string_view path, CTaskJob& job) {
   return 1;
 }
 
-int CheckPreviousFileList(CTaskJob& job, const std::string& path) {
-  TaskRunState& run = job.m_run;
+int CheckPreviousFileList(const CTaskJob& job, const std::string& path) {
+  const TaskRunState& run = job.m_run;
   if (run.newFilesListFlag == 0) return 1;
-  const bool haveList = !run.previousFiles.empty();
-  if (haveList && run.previousFiles.contains(path)) return 1;
-  if (!haveList || job.m_nBackupType != kDifferentialBackup) {
-    run.newFiles += path;
-    run.newFiles += '|';
-  }
-  return haveList ? 0 : 1;
+  if (run.previousFilesKnown) return run.previousFiles.contains(path) ? 1 : 0;
+  return job.m_bNewSet ? 1 : 0;
 }
 
 }  // namespace harrowg9

@@ -31,9 +31,9 @@ int CheckFileReadable(platform::FindHandle search, const std::string& path, CTas
 // <working folder>\Vss\C_\Data\a.txt.
 int AddShadowName(std::string_view path, CTaskJob& job);
 
-// For backups that also take new files: 0 when the path is new to a non-empty previous file
-// list, else 1. A new path joins the job's list of new files (a differential backup keeps the
-// list of its full backup, so it adds none while that list exists).
-int CheckPreviousFileList(CTaskJob& job, const std::string& path);
+// For backups that also take new files: 0 when the file is new to the backup set, whatever its
+// date, else 1 (its date decides). Without the set's file list, a run that begins the set finds
+// no file new; one that adds to a set whose list is lost finds every file new.
+int CheckPreviousFileList(const CTaskJob& job, const std::string& path);
 
 }  // namespace harrowg9

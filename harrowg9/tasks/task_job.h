@@ -114,12 +114,15 @@ struct TaskRunState {
   // The run's record could not be kept as it was (a damaged job file set aside, a failed write).
   bool recordIncomplete = false;
   std::size_t shadowRootLength = 0;  // characters before a shadow copy's "C_\..." names
+  // The set's last catalog as the job file named it when the run began.
+  std::string setCatalogPath;
   // Which files a run takes: with the date filter on, those written after the threshold (local
-  // time) or new to the previous run's file list.
+  // time) or new to the backup set: not among the files its set holds (previousFiles, when
+  // previousFilesKnown; backup_set_lists.h).
   platform::FILETIME dateThreshold{};
   int newFilesListFlag = 0;
   std::unordered_set<std::string> previousFiles;
-  std::string newFiles;  // each new file followed by '|'
+  bool previousFilesKnown = false;
 
   // The zip stage: the archive is updated instead of replaced; spanning into volumes of
   // volumeSettings' size; the marker file whose list collects the stored names.
@@ -244,7 +247,7 @@ class CTaskJob {
   std::uint32_t m_nWriteCounter = 0;
   std::uint32_t m_nLastVolume = 0;
   std::string m_strCatalogNames;  // text 1: catalog file names, each ended by '|'
-  std::string m_strSetPaths;      // text 2: the set-wide path text
+  std::string m_strSetPaths;      // text 2: the files the set holds (backup_set_lists.h)
   std::string m_strArchiveList;   // text 3
   std::string m_strSetSources;    // text 4: the source list of the last run
   std::vector<JobRunEntry> m_runEntries;

@@ -88,6 +88,7 @@ int SetZifArchivePath(const std::string& catalogPath, const std::string& archive
 int SetZifText(const std::string& catalogPath, const std::string& text);
 // Writes the listing's entries, totals, counts, type, time (now when it has none) and archive
 // path into the catalog, keeping the catalog's blocks; the entry block stays the caller's. 1/0.
-int ReplaceZifEntries(const std::string& catalogPath, const ArchiveListing& listing);
+// Write failures are reported as WriteZif reports them.
+int ReplaceZifEntries(const std::string& catalogPath, const ArchiveListing& listing, CLog* taskLog = nullptr);
 
 }  // namespace harrowg9

@@ -55,7 +55,7 @@ int SetZifText(const std::string& catalogPath, const std::string& text) {
   return result;
 }
 
-int ReplaceZifEntries(const std::string& catalogPath, const ArchiveListing& listing) {
+int ReplaceZifEntries(const std::string& catalogPath, const ArchiveListing& listing, CLog* taskLog) {
   ArchiveListing* stored = LoadZifListing(catalogPath, true, true);
   if (stored == nullptr) return 0;
   stored->archivePath = listing.archivePath;
@@ -70,7 +70,7 @@ int ReplaceZifEntries(const std::string& catalogPath, const ArchiveListing& list
   stored->entriesPresent = listing.entriesPresent;
   stored->entryBlock = listing.entryBlock;
   stored->compactEntries = listing.compactEntries;
-  const int result = WriteZif(catalogPath, *stored, stored->addOn, true, nullptr);
+  const int result = WriteZif(catalogPath, *stored, stored->addOn, true, taskLog);
   stored->entryBlock = nullptr;  // the caller's
   DeleteArchiveListing(stored);
   return result;

@@ -23,6 +23,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/runner/run_requests.h"
 #include "harrowg9/tasks/catalog_item.h"
+#include "harrowg9/tasks/task_container.h"
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/tasks/working_folder_mark.h"
 #include "harrowg9/tasks/zif_catalog.h"
@@ -181,6 +182,58 @@ TEST_F(BackupRunTest, IncrementalRunTakesOnlyFilesWrittenSinceTheLastBackup) {
   ASSERT_EQ(archives.size(), 2u);
   const std::string second = posixFolder_ + "/MyBackup/" + archives[1];
   EXPECT_EQ(hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(second)), posixFolder_.substr(1) + "/src/sub/b.bin\n");
+}
+
+// A job file of an earlier version lists every file its set's first incremental run saw, also
+// those it never stored. Such a list is not trusted: the set's files are taken from the full
+// catalog, and a file copied in after the full run with an old date is stored.
+TEST_F(BackupRunTest, AnEarlierVersionsFileListOfTheSetLosesNoFile) {
+  if (!hgtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip is not installed";
+  const auto yearsAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 5);
+  for (const char* name : {"a.txt", "sub/b.bin"}) std::filesystem::last_write_time(posixFolder_ + "/src/" + name, yearsAgo);
+  WriteTask("Docs", test::TypeAndVersions(2, 1));
+  Run("Docs");
+  WriteSource("old.txt", "from 2019\n");
+  std::filesystem::last_write_time(posixFolder_ + "/src/old.txt", yearsAgo);
+  std::optional<JobRecord> job = JobFile("Docs");
+  ASSERT_TRUE(job);
+  job->texts[1] = Windows("src\\a.txt") + "|" + Windows("src\\sub\\b.bin") + "|" + Windows("src\\old.txt") + "|";
+  ASSERT_TRUE(WriteTaskContainer(MakeJobFilePath("Docs"), *SerializeJobRecord(*job)));
+  WaitForNextSecond();
+  Run("Docs");
+
+  const std::vector<std::string> archives = FilesIn("MyBackup");
+  ASSERT_EQ(archives.size(), 2u) << TaskLog("Docs");
+  const std::string second = posixFolder_ + "/MyBackup/" + archives[1];
+  EXPECT_EQ(hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(second)), posixFolder_.substr(1) + "/src/old.txt\n");
+  // The list is the set's own from now on: the next run finds nothing new.
+  WaitForNextSecond();
+  Run("Docs");
+  EXPECT_EQ(Journal().back().status, kHistoryStatusNothingToBackUp);
+}
+
+// A run cut short after its job file counted it, before its catalog was in place: the next run,
+// though it finds nothing new, makes the lost catalog from its archive.
+TEST_F(BackupRunTest, ACatalogTheJobFileCountsIsMadeAgainFromItsArchive) {
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"a.txt", "sub/b.bin"}) std::filesystem::last_write_time(posixFolder_ + "/src/" + name, anHourAgo);
+  WriteTask("Docs", test::TypeAndVersions(2, 1));
+  Run("Docs");
+  WriteSource("c.txt", "new\n");
+  std::filesystem::last_write_time(posixFolder_ + "/src/c.txt", anHourAgo);
+  Run("Docs");
+  const std::vector<std::string> catalogs = FilesIn("Sets/Docs");
+  ASSERT_EQ(catalogs.size(), 2u);
+  const std::string lost = MakeBackupSetFilePath("Docs", catalogs[1]);
+  const std::vector<std::string> names = CatalogEntryNames(lost);
+  ASSERT_FALSE(names.empty());
+  std::filesystem::remove(platform::ToPosixPath(lost));
+  WaitForNextSecond();
+  Run("Docs");
+
+  EXPECT_EQ(Journal().back().status, kHistoryStatusNothingToBackUp);
+  EXPECT_EQ(CatalogEntryNames(lost), names);
+  EXPECT_NE(TaskLog("Docs").find(catalogs[1] + " was behind its archive"), std::string::npos) << TaskLog("Docs");
 }
 
 // The task's event log shows a run's lines as its log file holds them: each once, each a line.

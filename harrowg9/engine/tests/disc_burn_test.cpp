@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -482,6 +485,81 @@ TEST_P(DiscBurnTest, SilentDuplicateFilesNeedingTwoDiscsStopBeforeBurning) {
       << LastTaskLogLine("Silent");
   EXPECT_TRUE(DiscFiles().empty());
   EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+}
+
+// Says OK (No to a question without OK) to everything; when asked for the disc to verify, puts
+// it back in the drive and has `readBack` change what the drive shows first.
+class VerifyingUser : public platform::ScriptedPrompter {
+ public:
+  std::function<void()> reinsert;
+  std::function<void()> readBack;
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    const std::vector<int> buttons = platform::MessageBoxButtons(request.type);
+    return std::find(buttons.begin(), buttons.end(), platform::IDOK) != buttons.end() ? platform::IDOK : platform::IDNO;
+  }
+  bool TaskDialog(const platform::TaskDialogRequest& request, platform::TaskDialogResult& result) override {
+    result.button = platform::IDCANCEL;
+    if (request.content.rfind("Please insert the disc to verify", 0) == 0) {
+      reinsert();
+      if (readBack) readBack();
+      result.button = platform::IDOK;
+    }
+    return true;
+  }
+};
+
+// An incremental run whose disc failed its verify is no base for the next run: the next run, on
+// a fresh disc, stores the changed file again (its only copy so far has a bad CRC).
+TEST_P(DiscBurnTest, ARunWhoseDiscFailedItsVerifyIsNoBaseForTheNext) {
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"a.txt", "sub/b.bin"}) std::filesystem::last_write_time(Posix("src/") + name, anHourAgo);
+  auto user = std::make_shared<VerifyingUser>();
+  user->reinsert = [&] { Reinsert(media_); };
+  const platform::ScopedPrompter scoped(user);
+  WriteTask("Inc", Changed(
+                       [](CTaskJob& job) {
+                         job.m_nBackupType = 2;
+                         job.m_nVersions = 2;
+                         job.m_bDiscTarget = 1;
+                         job.m_pCD->m_nVerify = 2;
+                         job.m_pCD->m_bEject = 1;
+                         job.m_pCD->m_bAutoBurn = 1;
+                       },
+                       0, kDiscTarget));
+  // The archive each run burnt, as the drive reads it back.
+  const auto burnt = [&] {
+    const std::map<std::string, std::string> files = DiscFiles();
+    return files.size() == 1 ? platform::ToPosixPath("E:\\") + "/" + files.begin()->first : std::string();
+  };
+  Insert({.type = platform::kMediaDvdPlusR});
+  Run("Inc");
+  ASSERT_EQ(Journal().back().status, kHistoryStatusDone) << TaskLog("Inc");
+
+  // Written in a second of its own, after the full run's and before the next run's.
+  const auto nextSecond = [] {
+    const std::time_t start = std::time(nullptr);
+    hgtest::WaitServingQueue([&] { return std::time(nullptr) != start; });
+  };
+  nextSecond();
+  WriteSource("sub/b.bin", "changed after the full run");
+  nextSecond();
+  Insert({.type = platform::kMediaDvdPlusR});
+  user->readBack = [&] {
+    std::fstream archive(burnt(), std::ios::in | std::ios::out | std::ios::binary);
+    archive.seekg(40);
+    const char byte = static_cast<char>(archive.get() ^ 0x55);
+    archive.seekp(40);
+    archive.put(byte);
+  };
+  Run("Inc");
+  ASSERT_EQ(Journal().back().status, kHistoryStatusVerifyFailed) << TaskLog("Inc");
+
+  user->readBack = nullptr;
+  Insert({.type = platform::kMediaDvdPlusR});
+  Run("Inc");
+  EXPECT_EQ(Journal().back().status, kHistoryStatusDone) << TaskLog("Inc");
+  ASSERT_FALSE(burnt().empty()) << TaskLog("Inc");
+  EXPECT_EQ(hgtest::ShellOutput("unzip -p " + hgtest::ShellQuote(burnt()) + " '*/sub/b.bin'"), "changed after the full run");
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, DiscBurnTest, ::testing::Values(1, 0),

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -100,6 +101,8 @@ TEST_F(SourceScanTest, ArchiveBitFilterTakesFilesWrittenSinceTheBitWasCleared) {
   EXPECT_EQ(Scanned().size(), 3u);
 }
 
+// A file new to the set is taken whatever its date; without the set's list, a run that begins
+// the set goes by the dates alone, and one whose set's list is lost takes every file.
 TEST_F(SourceScanTest, DateFilterTakesNewerFilesAndFilesNewToTheSet) {
   const auto setWriteTime = [this](const std::string& relative, std::int64_t unixSeconds) {
     const timeval times[2] = {{unixSeconds, 0}, {unixSeconds, 0}};
@@ -107,7 +110,7 @@ TEST_F(SourceScanTest, DateFilterTakesNewerFilesAndFilesNewToTheSet) {
   };
   const std::string known = MakeFile("src/known.txt");
   const std::string changed = MakeFile("src/changed.txt");
-  const std::string added = MakeFile("src/added.txt");
+  MakeFile("src/added.txt");
   setWriteTime("src/known.txt", 1577880000);  // 2020
   setWriteTime("src/added.txt", 1577880000);
   // The threshold: 2023 in local time, as the run sets it.
@@ -115,12 +118,28 @@ TEST_F(SourceScanTest, DateFilterTakesNewerFilesAndFilesNewToTheSet) {
   platform::FileTimeToLocalFileTime(&threshold, &job_.m_run.dateThreshold);
   job_.m_pDateFilter->m_bDateFilter = 1;
   job_.m_run.newFilesListFlag = 1;
-  job_.m_run.previousFiles = {known, changed};
   SetSources({Windows("src") + "\\*.*"});
-
-  ASSERT_EQ(BuildBackupItemList(job_, 0, nullptr), 1);
-  EXPECT_EQ(Scanned(), (std::vector<std::string>{"src\\added.txt", "src\\changed.txt"}));
-  EXPECT_EQ(job_.m_run.newFiles, added + "|");
+  const std::vector<std::string> all{"src\\added.txt", "src\\changed.txt", "src\\known.txt"};
+  const struct {
+    const char* what;
+    bool listKnown;
+    std::unordered_set<std::string> list;
+    int newSet;
+    std::vector<std::string> scanned;
+  } cases[] = {
+      {"the set's list", true, {known, changed}, 0, {"src\\added.txt", "src\\changed.txt"}},
+      {"an empty list", true, {}, 0, all},
+      {"no list, the run begins the set", false, {}, 1, {"src\\changed.txt"}},
+      {"no list, the set's is lost", false, {}, 0, all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    job_.m_run.previousFilesKnown = c.listKnown;
+    job_.m_run.previousFiles = c.list;
+    job_.m_bNewSet = c.newSet;
+    ASSERT_EQ(BuildBackupItemList(job_, 0, nullptr), 1);
+    EXPECT_EQ(Scanned(), c.scanned);
+  }
 }
 
 TEST_F(SourceScanTest, OnlyAPlainPathThatIsMissingIsLogged) {
