@@ -23,7 +23,10 @@
 #include "hgmsche/core/system_request_check.h"
 #include "hgmsche/core/tests/scheduler_process.h"
 #include "platform/base/display_path.h"
+#include "platform/base/last_error.h"
 #include "platform/kernel/endpoint.h"
+#include "platform/process/command_line.h"
+#include "platform/process/process.h"
 #include "platform/process/user_info.h"
 #include "records/schedule_request.h"
 
@@ -281,6 +284,42 @@ TEST_F(InstalledScheduler, TheSystemSchedulerKeepsAHundredSchedulesOfOneUser) {
   EXPECT_EQ(Send(Request(kScheduleDelete, scripts[0], me_)), 1);
   EXPECT_EQ(Send(Request(kScheduleAdd, scripts.back(), me_)), 1);
   EXPECT_EQ(Send(Request(kScheduleAdd, scripts[0], me_)), 0);
+}
+
+// The system scheduler takes no request larger than its largest one, and reads every connection
+// a little at a time: while one user sends the largest requests there are over eight
+// connections, another user's requests are each answered within a second.
+TEST_F(InstalledScheduler, OneUsersLargeRequestsHoldNoOtherUsersRequestUp) {
+  if (geteuid() != 0) GTEST_SKIP() << "sending as another user needs root; this test runs as uid " << geteuid();
+  fs::permissions(hgtest::Root(), fs::perms::others_exec, fs::perm_options::add);
+  const std::string daily = TaskFile("daily.hgs");
+  Scheduler scheduler("-v", Program());
+  ASSERT_EQ(Send(Request(kScheduleAdd, daily, me_)), 1);
+  platform::SetLastError(platform::ERROR_SUCCESS);
+  EXPECT_EQ(CopyData(std::string(5000, 'x')), 0);
+  EXPECT_EQ(platform::GetLastError(), platform::ERROR_INVALID_PARAMETER);
+
+  platform::UserIdentity nobody;
+  ASSERT_TRUE(platform::LookUpUserIdentity("nobody", nobody));
+  const std::string said = hgtest::MakeTempDir("flood") + "/said";
+  platform::ProcessStartInfo info;
+  info.commandLine = platform::QuoteArgument(hgtest::BinPath("hg_trust_probe")) + " flood HGMScheduler9S 8";
+  info.outputLog = said;
+  info.runAs = nobody;
+  auto flood = platform::Process::Start(info);
+  ASSERT_TRUE(flood) << platform::GetLastError();
+  ASSERT_TRUE(WaitUntil([&] { return ReadIfThere(said).find("flooding") != std::string::npos; })) << ReadIfThere(said);
+  const std::vector<std::uint8_t> check = Request(kScheduleCheck, daily, me_);
+  platform::COPYDATASTRUCT record;
+  record.cbData = static_cast<platform::DWORD>(check.size());
+  record.lpData = check.data();
+  for (int n = 0; n < 5; ++n) {
+    platform::SetLastError(platform::ERROR_SUCCESS);
+    EXPECT_EQ(platform::SendCopyData(platform::FindWindow(kSystemSchedulerClass), 0, record, 1000), 1) << n;
+    EXPECT_EQ(platform::GetLastError(), platform::ERROR_SUCCESS) << n;
+  }
+  flood->Terminate(1);
+  EXPECT_EQ(ReadIfThere(SystemLog()).find("Request of uid 65534"), std::string::npos);
 }
 
 TEST_F(InstalledScheduler, AnotherUsersTaskRunsAsThatUser) {
