@@ -224,7 +224,8 @@ Pair TakePair(const std::string& argument) {
     std::ifstream file(pair.value);
     const std::string path = pair.value;
     pair.value.clear();
-    if (!file || (!ReadLine(file, pair.value) && !file.eof())) throw Failure{"cannot read " + path + " for " + pair.key};
+    if (!file || (!ReadLine(file, pair.value) && !file.eof()))
+      throw Failure{"cannot read " + path + " for " + pair.key};
   } else if (pair.key.ends_with(":env")) {
     pair.key.resize(pair.key.size() - 4);
     pair.onCommandLine = false;
