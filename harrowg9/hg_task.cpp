@@ -4,6 +4,10 @@
 //   hg-task write SCRIPT key=value...
 //   hg-task show SCRIPT
 //   hg-task folders          (the five folder settings, as POSIX paths; empty when not set)
+// A value may come from elsewhere than the command line, which every local user can read (give
+// the code and the passwords so): KEY:stdin takes the next line of standard input, KEY:file=PATH
+// the file's first line, KEY:env=NAME the variable NAME; a secret given on the command line is
+// written, with a warning on standard error.
 // Values not given take the user's defaults, as a new task does. Paths are taken in POSIX form
 // (or in Windows form) and stored in Windows form; a server's or disc's target is its own path,
 // never one of this machine's drives. `show` prints the sources (their folder macros expanded)
@@ -12,7 +16,10 @@
 // nothing is written then.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -187,17 +194,64 @@ std::string SourceEntry(const std::string& value) {
   return "\"" + path + "\"";
 }
 
-int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) {
+// One line, without its line end; false at the end of the stream.
+bool ReadLine(std::istream& stream, std::string& line) {
+  if (!std::getline(stream, line)) return false;
+  if (line.ends_with('\r')) line.pop_back();
+  return true;
+}
+
+struct Pair {
+  std::string key;
+  std::string value;
+  bool onCommandLine = true;
+};
+
+// KEY=value, or the value taken from standard input, a file or a variable.
+Pair TakePair(const std::string& argument) {
+  constexpr std::string_view kStdin = ":stdin";
+  const std::size_t equals = argument.find('=');
+  if (equals == std::string::npos && argument.ends_with(kStdin)) {
+    Pair pair{argument.substr(0, argument.size() - kStdin.size()), {}, false};
+    if (!ReadLine(std::cin, pair.value)) throw Failure{"standard input holds no line for " + pair.key};
+    return pair;
+  }
+  if (equals == std::string::npos) throw Failure{"not key=value: " + argument};
+  Pair pair{argument.substr(0, equals), argument.substr(equals + 1)};
+  if (pair.key.ends_with(":file")) {
+    pair.key.resize(pair.key.size() - 5);
+    pair.onCommandLine = false;
+    std::ifstream file(pair.value);
+    const std::string path = pair.value;
+    pair.value.clear();
+    if (!file || (!ReadLine(file, pair.value) && !file.eof()))
+      throw Failure{"cannot read " + path + " for " + pair.key};
+  } else if (pair.key.ends_with(":env")) {
+    pair.key.resize(pair.key.size() - 4);
+    pair.onCommandLine = false;
+    const char* value = std::getenv(pair.value.c_str());
+    if (value == nullptr) throw Failure{"the variable " + pair.value + " is not set, for " + pair.key};
+    pair.value = value;
+  }
+  return pair;
+}
+
+void WarnOfSecretOnCommandLine(const std::string& key) {
+  std::fprintf(stderr,
+               "hg-task: warning: %s was given on the command line, where every local user can read it; give it "
+               "as %s:stdin, %s:file=PATH or %s:env=NAME\n",
+               key.c_str(), key.c_str(), key.c_str(), key.c_str());
+}
+
+int Write(const std::string& scriptPath, const std::vector<std::string>& arguments) {
   std::unique_ptr<CTaskJob> job = NewJob();
   const std::vector<NamedKey> keys = NamedKeys();
   std::string typedTarget;
   std::optional<int> log;
   std::vector<std::string> sources;
-  for (const std::string& pair : pairs) {
-    const std::size_t equals = pair.find('=');
-    if (equals == std::string::npos) throw Failure{"not key=value: " + pair};
-    const std::string key = pair.substr(0, equals);
-    const std::string value = pair.substr(equals + 1);
+  for (const std::string& argument : arguments) {
+    const auto [key, value, onCommandLine] = TakePair(argument);
+    const bool inArgumentList = onCommandLine && !value.empty();
     if (key == "source") {
       sources.push_back(SourceEntry(value));
     } else if (key == "target") {
@@ -208,10 +262,12 @@ int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) 
     } else if (auto named = std::find_if(keys.begin(), keys.end(), [&](const NamedKey& k) { return key == k.name; });
                named != keys.end()) {
       named->set(*job, value);
+      if (key == "code" && inArgumentList) WarnOfSecretOnCommandLine(key);
     } else {
       const Setting& setting = FindTaskSetting(key);
       const OptionBinding* binding = FindJobBinding(*job, setting);
       if (binding == nullptr) throw Failure{"no task holds " + key};
+      if (setting.type == SettingType::Scrambled && inArgumentList) WarnOfSecretOnCommandLine(key);
       if (setting.type == SettingType::Int)
         binding->Assign(ParseNumber(key, value));
       else
@@ -278,7 +334,14 @@ constexpr char kUsage[] =
 // The keys `write` takes, each with its values and its default for a new task (the user's).
 void PrintKeys(std::FILE* out) {
   const std::unique_ptr<CTaskJob> job = NewJob();
-  std::fprintf(out, "%s\n\nkeys of write (default in brackets):\n", kUsage);
+  std::fprintf(out, "%s\n\n", kUsage);
+  std::fprintf(out,
+               "a value of write may come from elsewhere than the command line, which every local user can read;\n"
+               "give the code and the passwords so:\n"
+               "  KEY:stdin      the next line of standard input\n"
+               "  KEY:file=PATH  the first line of the file\n"
+               "  KEY:env=NAME   the environment variable NAME\n\n"
+               "keys of write (default in brackets):\n");
   const std::pair<const char*, const char*> named[] = {
       {"source", "a file or folder to back up; repeatable (a folder is stored as folder\\*.*)"},
       {"target", "the archive (or folder, for plain copies) the backup goes to"},

@@ -235,6 +235,8 @@ class CControlSocket : public platform::AsyncSocket {
   // Typed passwords waiting to be handed to the run thread once logged in.
   int m_serverPasswordToSave = 0;
   int m_firewallPasswordToSave = 0;
+  // The firewall wanted a password that nobody could give: none was saved, and no user is there.
+  bool m_firewallPasswordUnasked = false;
 
  private:
   friend void DestroyControlSocket(CControlSocket* socket);

@@ -107,6 +107,7 @@ void CControlSocket::Login(int code) {
       break;
     case kAfterFirewallPass:
       if (code < 200 || code > 299) break;
+      m_firewallPasswordUnasked = false;
       HandOverFirewallPassword();
       LoginThroughFirewall();
       return;
@@ -176,6 +177,10 @@ void CControlSocket::LoginThroughFirewall() {
 
 void CControlSocket::FailLogin() {
   if (m_context == nullptr) return;
+  if (m_firewallPasswordUnasked)
+    TaskLogLine("The firewall " + m_connectHost + ":" + std::to_string(m_connectPort) +
+                " refused the login: it wants a password, and a run without a user cannot ask for one"
+                " (only a firewall password kept with \"Save Password\" is used)");
   LogFailedConnect(FormatText(LoadText(kTextServerAnswered), m_lastReply.c_str()));
   CloseSession();
 }
@@ -210,7 +215,8 @@ void CControlSocket::LoggedIn() {
 bool CControlSocket::AskServerPassword(bool always) {
   if (!always && !m_password.empty()) return true;
   if (UnattendedFlag.load() != 0 || Progress() == nullptr) {
-    if (always && !m_password.empty()) {
+    // Through a firewall that got no password the refusal may be the firewall's (told at the end).
+    if (always && !m_password.empty() && !m_firewallPasswordUnasked) {
       TaskLogLine("The server " + m_serverLabel + " refused the saved password (" +
                   FormatText(LoadText(kTextServerAnswered), m_lastReply.c_str()) + ")");
     } else if (always) {
@@ -225,7 +231,11 @@ bool CControlSocket::AskServerPassword(bool always) {
 }
 
 bool CControlSocket::AskFirewallPassword() {
-  if (!m_firewallPassword.empty() || UnattendedFlag.load() != 0 || Progress() == nullptr) return true;
+  if (!m_firewallPassword.empty()) return true;
+  if (UnattendedFlag.load() != 0 || Progress() == nullptr) {
+    m_firewallPasswordUnasked = true;
+    return true;
+  }
   return AskPassword(true, m_firewallUser, m_firewallPassword, m_firewallPasswordToSave, SaveFirewallPasswordChoice);
 }
 

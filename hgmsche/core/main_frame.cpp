@@ -8,6 +8,7 @@
 #include "hgmsche/core/scheduler_state.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/window_messages.h"
+#include "records/schedule_request.h"
 
 namespace hgmsche {
 
@@ -17,6 +18,11 @@ namespace {
 bool Begins(std::span<const std::uint8_t> bytes, std::string_view word) {
   return bytes.size() >= word.size() && std::memcmp(bytes.data(), word.data(), word.size()) == 0;
 }
+
+// A schedule request (1652 bytes) and the short commands, with room to spare: every local user
+// may send to the system scheduler, and nobody's request needs more.
+constexpr platform::DWORD kLargestRequest = 4096;
+static_assert(kLargestRequest >= kScheduleRequestSize);
 
 // Who may end the scheduler or change its tray: its own user and root.
 bool MayCommand(uid_t sender) { return sender == geteuid() || sender == 0; }
@@ -41,7 +47,8 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::OpenClassEndpoint(bool systemMode) {
   endpoint_ = platform::WindowEndpoint::Open(
       SchedulerWindowClass(systemMode), Handle(),
-      systemMode ? platform::EndpointAccess::kEveryLocalUser : platform::EndpointAccess::kOwnUserAndRoot);
+      systemMode ? platform::EndpointAccess::kEveryLocalUser : platform::EndpointAccess::kOwnUserAndRoot,
+      kLargestRequest);
   return endpoint_ != nullptr;
 }
 

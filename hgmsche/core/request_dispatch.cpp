@@ -1,9 +1,12 @@
 #include "hgmsche/core/request_dispatch.h"
 
-#include "common/control_characters.h"
+#include <unistd.h>
+
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/system_request_check.h"
+#include "platform/base/display_path.h"
+#include "platform/process/user_info.h"
 #include "records/schedule_request.h"
 
 namespace hgmsche {
@@ -20,13 +23,18 @@ const char* LogTextOf(std::int64_t command) {
   }
 }
 
-// The line of a request that is carried out: what, who asked, and for whom and which script,
-// the request's texts escaped.
-void LogAcceptedRequest(const ScheduleRequest& request, const std::string& from) {
-  std::string line = std::string(LogTextOf(request.command)) + " of " + from + " (" +
-                     EscapeControlCharacters(request.ownerKey) + ")";
-  if (!request.scriptPath.empty()) line += " for " + EscapeControlCharacters(request.scriptPath);
-  AppendLogText(SchedulerLogPath(), line + "\n");
+// Who asked, for whom and which script: the end of every request's log line.
+std::string RequestText(const ScheduleRequest& request, const std::string& from) {
+  std::string text = from + " (" + request.ownerKey + ")";
+  if (!request.scriptPath.empty()) text += " for " + platform::ToDisplayPath(request.scriptPath);
+  return text;
+}
+
+// The asking user cannot read the system scheduler's log: a refusal is told in their own too.
+void TellAsker(uid_t asker, const std::string& line) {
+  platform::UserIdentity who;
+  if (asker == geteuid() || !platform::LookUpUserIdentity(asker, who)) return;
+  if (!WriteUserLogLine(who.name, line)) WriteLogLine("The log of " + who.name + " could not be written");
 }
 
 // The schedule file keeps each text on a line of its own: one with a line end in it could not be
@@ -59,16 +67,18 @@ platform::LRESULT DispatchScheduleRequest(CSvDoc& document, SchedulerSwitch& sch
   std::string refusal = systemMode ? RefusalOfSystemRequest(document, request, asker) : std::string();
   if (refusal.empty() && HoldsLineEnd(request)) refusal = "a text holds a line end";
   if (!refusal.empty()) {
-    WriteLogLine("Schedule request of " + from + " (" + request.ownerKey + ") for " + request.scriptPath +
-                 " refused: " + refusal);
+    const std::string line = "Schedule request of " + RequestText(request, from) + " refused: " + refusal;
+    WriteLogLine(line);
+    if (systemMode) TellAsker(asker, line);
     return 0;
   }
+  const std::string accepted = std::string(LogTextOf(command)) + " of " + RequestText(request, from);
   if (command == kScheduleCheck) {
-    LogAcceptedRequest(request, from);
+    WriteLogLine(accepted);
     return document.CheckScheduleRequest(bytes);
   }
   scheduler.PauseScheduler();
-  LogAcceptedRequest(request, from);
+  WriteLogLine(accepted);
   platform::LRESULT result = 1;
   switch (command) {
     case kScheduleAdd: result = document.AddScheduleRequest(bytes, now); break;

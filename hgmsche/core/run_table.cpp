@@ -5,6 +5,7 @@
 #include <ctime>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "common/resource_strings.h"
 #include "hgmsche/core/ini_file.h"
@@ -103,6 +104,16 @@ void RunTable::Reap() {
   for (ScriptRun& run : runs_)
     for (TaskRun& task : run.tasks)
       if (task.process && !task.running) NoteEnd(task);
+}
+
+std::unordered_map<std::string, int> RunTable::RunningRunsByOwner() {
+  std::unordered_map<std::string, int> running;
+  const auto count = [&](TaskRun& task) {
+    if (task.process && task.process->ExitCode() == platform::STILL_ACTIVE) ++running[task.owner];
+  };
+  for (TaskRun& task : detached_) count(task);
+  for (ScriptRun& run : runs_) std::ranges::for_each(run.tasks, count);
+  return running;
 }
 
 void RunTable::NoteEnd(TaskRun& task) {
@@ -233,6 +244,8 @@ int RunTable::RunDueScripts() {
 
   SchedulerState& state = TheSchedulerState();
   const StartupFlags flags{state.startedAtLogon, state.firstPass};
+  std::unordered_map<std::string, int> running;
+  if (state.systemMode) running = RunningRunsByOwner();
   bool started = false;
   for (std::size_t n = 0; n < runs_.size(); ++n) {
     ScriptRun& run = runs_[n];
@@ -255,6 +268,13 @@ int RunTable::RunDueScripts() {
     }
     if (!run.pending) {
       if (!IsScriptDue(script, run.lastStart, now, flags)) continue;
+      const std::string owner = OwnerOfScript(script);
+      if (state.systemMode && running[owner] >= kRunsPerUserAtOnce) {
+        if (!std::exchange(run.waitsForOwner, true))
+          WriteLogLine("Backup " + owner + " " + platform::ToDisplayPath(script.description) + " waits: " +
+                       std::to_string(kRunsPerUserAtOnce) + " runs of " + owner + " are going on");
+        continue;
+      }
       bool stale = false;
       if (!AcceptStart(run, script, now, stale)) {
         if (!stale) continue;
@@ -264,6 +284,8 @@ int RunTable::RunDueScripts() {
         return 1;
       }
       started = true;
+      run.waitsForOwner = false;
+      ++running[owner];
     }
     StartTasks(run, script, now);
   }

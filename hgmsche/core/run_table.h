@@ -10,6 +10,10 @@
 // script is not marked as run: it gets back the LastRun it had before, while the table keeps it
 // from starting again before its next due time in this process.
 //
+// The system scheduler starts at most kRunsPerUserAtOnce runs of one user at a time: the rest of
+// that user's due scripts stay due and start at later passes, as the earlier runs end, so that a
+// user whose many schedules fall on one minute does not have the machine start them all at once.
+//
 // The prompts are sent to the frame (WM_SCHED_START_PROMPT, WM_SCHED_REMINDER_PROMPT). A frame
 // that runs a prompt window lets requests in while it waits: a request that changes the schedule
 // then re-initialises the table, and the pass that asked stops there, so it never works on a
@@ -18,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hgmsche/core/schedule_time.h"
@@ -25,6 +30,8 @@
 #include "hgmsche/core/task_process.h"
 
 namespace hgmsche {
+
+inline constexpr int kRunsPerUserAtOnce = 4;
 
 struct TaskRun {
   std::unique_ptr<TaskProcess> process;  // none before the start, or when it could not start
@@ -54,6 +61,7 @@ struct ScriptRun {
   bool pending = false;  // a run is in progress
   bool finished = false; // left alone until the table is initialised again
   bool deleteAfterRun = false;
+  bool waitsForOwner = false;  // due, but its owner's runs are many: told once in the log
   ScheduleTime lastStart = 0;
   ScheduleTime lastRunBefore = 0;  // the script's LastRun before the run in progress
   std::vector<TaskRun> tasks;
@@ -104,6 +112,8 @@ class RunTable {
   // that has ended is reaped and its end noted; forgotten ones are then let go.
   void Reap();
   void Detach(TaskRun& task);
+  // The runs of each owner whose processes still run.
+  std::unordered_map<std::string, int> RunningRunsByOwner();
   // Once per started task, when it has ended or failed to start: logs a failure and gives the
   // script back its LastRun.
   void NoteEnd(TaskRun& task);

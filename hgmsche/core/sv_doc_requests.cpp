@@ -4,6 +4,7 @@
 
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/sv_doc.h"
+#include "platform/base/display_path.h"
 #include "records/schedule_request.h"
 
 namespace hgmsche {
@@ -36,7 +37,8 @@ std::optional<RequestTimes> TimesOf(const ScheduleRequest& request, RequestKind 
   if (request.scheduleType == kBackupReminder)
     valid = valid && DosDateTimeToTime(request.lastBackupDate, 0, times.lastRun);
   if (!valid) {
-    WriteLogLine("Schedule request for " + request.scriptPath + " refused: a date or time is not valid");
+    WriteLogLine("Schedule request for " + platform::ToDisplayPath(request.scriptPath) +
+                 " refused: a date or time is not valid");
     return std::nullopt;
   }
   return times;

@@ -21,6 +21,12 @@ CSvScript ScriptOf(const ScheduleRequest& request) {
   return script;
 }
 
+int SchedulesOf(const CSvDoc& document, const std::string& ownerKey) {
+  int count = 0;
+  for (int n = 0; n < document.ScriptCount(); ++n) count += document.GetScript(n)->creator == ownerKey ? 1 : 0;
+  return count;
+}
+
 }  // namespace
 
 bool IsOneQuotedTaskScript(const std::string& parameters) {
@@ -45,6 +51,8 @@ std::string RefusalOfSystemRequest(const CSvDoc& document, const ScheduleRequest
         return "the task-script file is missing or not " + user + "'s";
       if (position >= 0 && document.OwnershipOf(position, user) == ScriptOwnership::kNotOwned)
         return "the script names files that are not " + user + "'s";
+      if (request.command == kScheduleAdd && position < 0 && SchedulesOf(document, request.ownerKey) >= kSchedulesPerUser)
+        return user + " has " + std::to_string(kSchedulesPerUser) + " schedules, the most one user may keep";
       return {};
     case kScheduleDelete:
     case kScheduleCheck:

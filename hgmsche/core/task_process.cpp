@@ -4,6 +4,7 @@
 #include "hgmsche/core/scheduler_log.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/process/login_limits.h"
 #include "platform/process/user_info.h"
 
 namespace hgmsche {
@@ -44,6 +45,8 @@ std::unique_ptr<platform::Process> StartProcess(const std::string& program, cons
       error = platform::ERROR_ACCESS_DENIED;
       return nullptr;
     }
+    // The limits a login of the user gets, never the scheduler's own.
+    info.limits = platform::LoginLimitsOf(identity);
     info.runAs = std::move(identity);
   }
   // What the program writes on its streams goes to its owner's log, never to ours.

@@ -17,8 +17,9 @@ inline constexpr std::size_t kMaxCommandLine = 1000;
 std::string GetMainProgramPath();
 
 // Starts "\"program\" parameters" in the folder (the scheduler's own when empty), as the named
-// user when runAsUser is not empty. Its output and errors go to its owner's log: that user's
-// own log of the system scheduler (UserLogPath), else the scheduler's log. Null with the error:
+// user when runAsUser is not empty, under the resource limits a login of that user gets. Its
+// output and errors go to its owner's log: that user's own log of the system scheduler
+// (UserLogPath), else the scheduler's log. Null with the error:
 // ERROR_FILENAME_EXCED_RANGE for a command line or folder over 1000 characters,
 // ERROR_ACCESS_DENIED when the user is unknown or is the superuser (another user's task never
 // runs as root) or their log cannot be written safely, or why the process could not start.

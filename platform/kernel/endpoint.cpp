@@ -52,9 +52,9 @@ struct ReplyRecord {
 };
 static_assert(sizeof(ReplyRecord) == 16);
 
-// Far above any command text or request record; keeps a bad peer from making us allocate
-// without bound.
-constexpr std::uint32_t kMaxCopyData = 64u << 20;
+// What one connection's request may read in one round of the server: a peer that sends much
+// is read in turns with the others.
+constexpr std::size_t kReadPerRound = 65536;
 
 // Requests are read side by side, each within this time from its connection: a peer that
 // connects and sends nothing, or sends slowly, is dropped, and holds nobody else's request up
@@ -232,7 +232,8 @@ ObjectScope ScopeOfWindowClass(std::string_view className) {
   return Lowered(className) == "hgmscheduler9s" ? ObjectScope::Machine : ObjectScope::Session;
 }
 
-std::unique_ptr<Endpoint> Endpoint::Open(std::string_view className, CopyDataHandler handler, EndpointAccess access) {
+std::unique_ptr<Endpoint> Endpoint::Open(std::string_view className, CopyDataHandler handler, EndpointAccess access,
+                                         DWORD largestRequest) {
   ClassPlace place(className);
   if (!place.Valid()) return nullptr;
   // The lock is the class's ownership: its holder may replace a socket file left by one who died.
@@ -267,18 +268,19 @@ std::unique_ptr<Endpoint> Endpoint::Open(std::string_view className, CopyDataHan
     return nullptr;
   }
   return std::unique_ptr<Endpoint>(
-      new Endpoint(place.TakeFolder(), socketName, lock, listener, wake, std::move(handler), access));
+      new Endpoint(place.TakeFolder(), socketName, lock, listener, wake, std::move(handler), access, largestRequest));
 }
 
 Endpoint::Endpoint(int folder, std::string socketName, int lock, int listener, int wake, CopyDataHandler handler,
-                   EndpointAccess access)
+                   EndpointAccess access, DWORD largestRequest)
     : folder_(folder),
       socketName_(std::move(socketName)),
       lock_(lock),
       listener_(listener),
       wake_(wake),
       handler_(std::move(handler)),
-      access_(access) {
+      access_(access),
+      largestRequest_(largestRequest) {
   server_ = std::thread([this] {
     Serve();
     serverEnded_.Set();
@@ -327,10 +329,11 @@ struct Connection {
 
 enum class Progress { kMore, kComplete, kBadRequest, kGone };
 
-// Reads what the connection has without waiting.
-Progress ReadAvailable(Connection& connection) {
-  char piece[65536];
-  for (;;) {
+// Reads what the connection has without waiting, up to a round's share; a request announced
+// larger than `largest` is refused on its header.
+Progress ReadAvailable(Connection& connection, DWORD largest) {
+  char piece[kReadPerRound];
+  for (std::size_t read = 0; read < kReadPerRound;) {
     const bool inHeader = connection.headerBytes < sizeof connection.header;
     if (!inHeader && connection.dataLeft == 0) return Progress::kComplete;
     char* const into = inHeader ? reinterpret_cast<char*>(&connection.header) + connection.headerBytes : piece;
@@ -340,6 +343,7 @@ Progress ReadAvailable(Connection& connection) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Progress::kMore;
     if (got <= 0) return Progress::kGone;
+    read += static_cast<std::size_t>(got);
     if (!inHeader) {
       // The buffer grows with what arrives, not with what the header claims.
       if (connection.trusted) connection.data.insert(connection.data.end(), piece, piece + got);
@@ -348,9 +352,11 @@ Progress ReadAvailable(Connection& connection) {
     }
     connection.headerBytes += static_cast<std::size_t>(got);
     if (connection.headerBytes < sizeof connection.header) continue;
-    if (connection.header.magic != kRequestMagic || connection.header.cbData > kMaxCopyData) return Progress::kBadRequest;
+    if (connection.header.magic != kRequestMagic || connection.header.cbData > largest) return Progress::kBadRequest;
     connection.dataLeft = connection.header.cbData;
   }
+  return connection.headerBytes == sizeof connection.header && connection.dataLeft == 0 ? Progress::kComplete
+                                                                                        : Progress::kMore;
 }
 
 // The handler's answer to a whole request, or the refusal of an untrusted peer's.
@@ -417,7 +423,7 @@ void Endpoint::Serve() {
       const auto connection = next++;
       Progress progress = Progress::kMore;
       if (watched[i].revents != 0) {
-        progress = ReadAvailable(*connection);
+        progress = ReadAvailable(*connection, largestRequest_);
       } else if (now >= connection->deadline) {
         progress = Progress::kGone;
       }
@@ -467,7 +473,7 @@ LRESULT SendCopyData(HWND target, WPARAM sender, const COPYDATASTRUCT& data,
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if ((data.cbData > 0 && !data.lpData) || data.cbData > kMaxCopyData) {
+  if ((data.cbData > 0 && !data.lpData) || data.cbData > kLargestCopyData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -478,10 +484,11 @@ LRESULT SendCopyData(HWND target, WPARAM sender, const COPYDATASTRUCT& data,
                              static_cast<std::uint64_t>(data.dwData)};
   ReplyRecord reply{};
   bool timedOut = false;
-  const bool answered = SendAll(socket, &header, sizeof header) &&
-                        SendAll(socket, data.lpData, data.cbData) &&
-                        ReceiveAll(socket, &reply, sizeof reply, timeoutMilliseconds, timedOut) &&
-                        reply.magic == kReplyMagic;
+  // A receiver that refused the request on its header may have answered before the data was
+  // all sent: its answer is read all the same.
+  if (SendAll(socket, &header, sizeof header)) SendAll(socket, data.lpData, data.cbData);
+  const bool answered =
+      ReceiveAll(socket, &reply, sizeof reply, timeoutMilliseconds, timedOut) && reply.magic == kReplyMagic;
   close(socket);
   if (!answered) {
     SetLastError(timedOut ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);

@@ -17,9 +17,10 @@
 // its handler who asks in the record's senderUserId.
 //
 // The endpoint's own server thread reads the requests of every connection side by side, each
-// within a short deadline, so a peer that connects and idles holds nobody up; the handler runs
-// on that thread, one whole request at a time; binding it to a window's thread is the window
-// layer's business. It gets the exact byte count; the data is
+// within a short deadline and a little of each at a time, so a peer that connects and idles, or
+// sends much, holds nobody up; a request larger than the endpoint takes is refused before its
+// data is read. The handler runs on that thread, one whole request at a time; binding it to a
+// window's thread is the window layer's business. It gets the exact byte count; the data is
 // not NUL-terminated and is valid during the call only.
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,9 @@ using CopyDataHandler = std::function<std::optional<LRESULT>(WPARAM sender, cons
 // belongs to the user's session.
 ObjectScope ScopeOfWindowClass(std::string_view className);
 
+// The largest request an endpoint takes unless it is opened for less, and the largest one sent.
+inline constexpr DWORD kLargestCopyData = 64u << 20;
+
 enum class EndpointAccess {
   kOwnUserAndRoot,  // requests of other users are refused before the handler sees them
   kEveryLocalUser,  // every local user's requests reach the handler, which judges by senderUserId
@@ -63,11 +67,13 @@ enum class EndpointAccess {
 
 class Endpoint {
  public:
-  // Starts answering requests for the class. Null with ERROR_ALREADY_EXISTS when another
-  // endpoint of the class is open in the same scope, ERROR_ACCESS_DENIED when the runtime folder
-  // cannot be used (SessionRuntimeDirRefusal says why) or is not ours to serve from.
+  // Starts answering requests for the class, of at most `largestRequest` bytes (a larger one
+  // fails at its sender with ERROR_INVALID_PARAMETER). Null with ERROR_ALREADY_EXISTS when
+  // another endpoint of the class is open in the same scope, ERROR_ACCESS_DENIED when the runtime
+  // folder cannot be used (SessionRuntimeDirRefusal says why) or is not ours to serve from.
   static std::unique_ptr<Endpoint> Open(std::string_view className, CopyDataHandler handler,
-                                        EndpointAccess access = EndpointAccess::kOwnUserAndRoot);
+                                        EndpointAccess access = EndpointAccess::kOwnUserAndRoot,
+                                        DWORD largestRequest = kLargestCopyData);
 
   Endpoint(const Endpoint&) = delete;
   Endpoint& operator=(const Endpoint&) = delete;
@@ -77,7 +83,7 @@ class Endpoint {
 
  private:
   Endpoint(int folder, std::string socketName, int lock, int listener, int wake, CopyDataHandler handler,
-           EndpointAccess access);
+           EndpointAccess access, DWORD largestRequest);
   void Serve();
 
   int folder_;
@@ -87,6 +93,7 @@ class Endpoint {
   int wake_;
   CopyDataHandler handler_;
   EndpointAccess access_;
+  DWORD largestRequest_;
   WaitSignal serverEnded_;
   std::thread server_;
 };

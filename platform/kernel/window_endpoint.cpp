@@ -5,12 +5,14 @@
 
 namespace platform {
 
-std::unique_ptr<WindowEndpoint> WindowEndpoint::Open(std::string_view className, HWND window, EndpointAccess access) {
+std::unique_ptr<WindowEndpoint> WindowEndpoint::Open(std::string_view className, HWND window, EndpointAccess access,
+                                                     DWORD largestRequest) {
   std::unique_ptr<WindowEndpoint> bound(new WindowEndpoint());
   bound->window_ = window;
   WindowEndpoint* self = bound.get();
   bound->endpoint_ = Endpoint::Open(
-      className, [self](WPARAM sender, const COPYDATASTRUCT& data) { return self->Deliver(sender, data); }, access);
+      className, [self](WPARAM sender, const COPYDATASTRUCT& data) { return self->Deliver(sender, data); }, access,
+      largestRequest);
   if (!bound->endpoint_) return nullptr;
   return bound;
 }

@@ -17,7 +17,8 @@ class WindowEndpoint {
  public:
   // Null (with the last error of Endpoint::Open) when the class's endpoint is taken.
   static std::unique_ptr<WindowEndpoint> Open(std::string_view className, HWND window,
-                                              EndpointAccess access = EndpointAccess::kOwnUserAndRoot);
+                                              EndpointAccess access = EndpointAccess::kOwnUserAndRoot,
+                                              DWORD largestRequest = kLargestCopyData);
 
   WindowEndpoint(const WindowEndpoint&) = delete;
   WindowEndpoint& operator=(const WindowEndpoint&) = delete;

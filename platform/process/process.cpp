@@ -151,8 +151,8 @@ void CloseOthersOnExec() {
 // threads may hold locks, so until it runs the program the child makes system calls only; what
 // fails before that comes back through a pipe that the program's start closes. Returns 0 or the
 // errno of the failure.
-int SpawnAs(pid_t& pid, const UserIdentity& identity, const std::string& program, const ChildSetup& setup,
-            char* const argv[], char* const envp[]) {
+int SpawnAs(pid_t& pid, const UserIdentity& identity, const std::vector<ResourceLimit>& limits,
+            const std::string& program, const ChildSetup& setup, char* const argv[], char* const envp[]) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
   pid = fork();
@@ -171,7 +171,13 @@ int SpawnAs(pid_t& pid, const UserIdentity& identity, const std::string& program
     sigaction(SIGPIPE, &byDefault, nullptr);
     sigaction(SIGXFSZ, &byDefault, nullptr);
     CloseOthersOnExec();
-    const bool ready = (setup.input < 0 || dup2(setup.input, STDIN_FILENO) >= 0) &&
+    // Still privileged: a limit may be raised above ours as well as lowered.
+    bool limited = true;
+    for (const ResourceLimit& limit : limits) {
+      const rlimit value{limit.soft, limit.hard};
+      limited = limited && setrlimit(limit.resource, &value) == 0;
+    }
+    const bool ready = limited && (setup.input < 0 || dup2(setup.input, STDIN_FILENO) >= 0) &&
                        (setup.output < 0 || dup2(setup.output, STDOUT_FILENO) >= 0) &&
                        (setup.errors < 0 || dup2(setup.errors, STDERR_FILENO) >= 0) &&
                        setgroups(identity.groups.size(), identity.groups.data()) == 0 &&
@@ -275,7 +281,7 @@ std::unique_ptr<Process> Process::Start(const ProcessStartInfo& info) {
 
   pid_t pid = -1;
   const int spawned =
-      info.runAs ? SpawnAs(pid, *info.runAs, program, setup, argv.data(), envp.data())
+      info.runAs ? SpawnAs(pid, *info.runAs, info.limits, program, setup, argv.data(), envp.data())
                  : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);

@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
 #include "platform/base/win_types.h"
 #include "platform/kernel/named_objects.h"
+#include "platform/process/login_limits.h"
 #include "platform/process/user_info.h"
 
 namespace platform {
@@ -38,6 +40,9 @@ struct ProcessStartInfo {
   // it uses the user's own. Only the superuser may give one;
   // otherwise the start fails with ERROR_ACCESS_DENIED.
   std::optional<UserIdentity> runAs;
+  // With runAs: the resource limits the program runs under (login_limits.h), set before the
+  // user is taken on; one that cannot be set fails the start.
+  std::vector<ResourceLimit> limits;
 };
 
 class Process : public KernelObject {

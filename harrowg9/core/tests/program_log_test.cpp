@@ -69,8 +69,13 @@ TEST_F(ProgramLogTest, ControlCharactersCannotStartALineOfTheirOwn) {
     const char* text;
     const char* written;
   } cases[] = {
-      {"C:\\T\\a.hgs\n01/01/24 10:00 User Harrowgleam - Forged", "C:\\T\\a.hgs\\n01/01/24 10:00 User Harrowgleam - Forged"},
+      {"C:\\T\\a.hgs\n01/01/24 10:00 User Harrowgleam - Forged",
+       "C:\\\\T\\\\a.hgs\\n01/01/24 10:00 User Harrowgleam - Forged"},
+      // A name's own backslash and "n" read otherwise than an escaped line end.
+      {"/T/x\\nY", "/T/x\\\\nY"},
       {"a\r\nb\tc", "a\\r\\nb\\tc"},
+      // The line ends of Unicode: NEL, the line and the paragraph separator.
+      {"a\xc2\x85" "b\xe2\x80\xa8" "c\xe2\x80\xa9" "d", "a\\u0085b\\u2028c\\u2029d"},
       {"\x1b[2Jbell\x07" "del\x7f", "\\x1B[2Jbell\\x07del\\x7F"},
       {"100% \xc3\xa9t\xc3\xa9", "100% \xc3\xa9t\xc3\xa9"},  // text beyond ASCII stays as it is
   };

@@ -208,6 +208,38 @@ TEST(FtpLogin, RepliesThatEndTheLogin) {
   }
 }
 
+// An unattended login through a firewall that wants a password nobody saved sends an empty one;
+// the refusal says that nobody could give it, and blames no saved password of the server's.
+TEST(FtpLogin, AFirewallPasswordNobodyCouldGiveIsNamedInTheRefusal) {
+  const struct {
+    int logonType;
+    std::vector<std::pair<std::string, std::string>> steps;
+  } cases[] = {
+      {1, {{"USER fw", "331 Firewall password\r\n"}, {"PASS", "530 Login incorrect.\r\n"}}},
+      {8, {{"USER ann@fw@127.0.0.1", "331 Passwords required\r\n"}, {"PASS pw@", "530 Login incorrect.\r\n"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("logon type " + std::to_string(c.logonType));
+    const UnattendedScope unattended(1);
+    FtpTestSession session;
+    session.login.logonType = c.logonType;
+    session.login.firewallPassword.clear();
+    session.server.Greet("220 Firewall ready\r\n");
+    for (const auto& [line, reply] : c.steps) session.server.Expect(line, reply);
+    ASSERT_TRUE(session.Run());
+    session.ExpectServerKeptToScript();
+    session.ExpectOnlyFinished(0);
+    const std::vector<std::string> log = session.TaskLogLines();
+    EXPECT_TRUE(HasLine(log, "The firewall 127.0.0.1:" + std::to_string(session.server.Port()) +
+                                 " refused the login: it wants a password, and a run without a user cannot ask for"
+                                 " one (only a firewall password kept with \"Save Password\" is used)"))
+        << testing::PrintToString(log);
+    EXPECT_FALSE(HasLine(log, "The server " + session.ServerLabel() + " refused the saved password (the server"
+                                                                       " answered \"530 Login incorrect.\")"))
+        << testing::PrintToString(log);
+  }
+}
+
 // A scripted prompter that can do something while a password question is open (let the run
 // thread's timer tick, end the connection), so what happens meanwhile shows.
 class WaitingPrompter : public platform::ScriptedPrompter {

@@ -41,7 +41,8 @@ TEST_F(SecondInstanceTest, NoFirstInstanceLogsTheDroppedTextAndFails) {
   platform::WriteProfileString("Configuration", "Log Folder Path", platform::ToWindowsPath(folder_ + "/logs").c_str());
   const StartupCommandLine line = ParseStartupCommandLine("Harrowg9 /B \"C:\\T\\a.hgs\"");
   EXPECT_EQ(ForwardToFirstInstance(line, 0), 1);
-  EXPECT_NE(LogText().find("command text dropped: Harrowg9 /B \"C:\\T\\a.hgs\""), std::string::npos);
+  // The log shows the text's own backslashes escaped, as it shows line ends.
+  EXPECT_NE(LogText().find("command text dropped: Harrowg9 /B \"C:\\\\T\\\\a.hgs\""), std::string::npos);
 }
 
 }  // namespace harrowg9

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "harrowg9/core/core_settings.h"
@@ -10,6 +11,8 @@
 #include "harrowg9/tasks/task_script_reader.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/path_map.h"
+#include "platform/process/command_line.h"
+#include "platform/process/process.h"
 #include "task_fixture.h"
 
 namespace harrowg9 {
@@ -32,10 +35,11 @@ TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
   const std::string data = hgtest::MakeTempDir("data");
   hgtest::WriteFile(data + "/one.txt", "1");
   const std::string script = PosixPath("Nightly.hgs");
+  setenv("HG_TASK_CODE", "s3cret", 1);
   const std::string written = HgTask(
       "write " + hgtest::ShellQuote(script) + " source=" + hgtest::ShellQuote(data) + " source=" +
       hgtest::ShellQuote(data + "/one.txt") + " subfolders=1 target=/backups/Nightly.zip type=3 versions=2 format=1 "
-      "folders=2 silent=1 code=s3cret archivebit=1 cleararchive=1 email=1 media=removable vss=1 sourcekind=8 log=1 'Compression Level=9' Exclude='*.bak *.tmp' "
+      "folders=2 silent=1 code:env=HG_TASK_CODE archivebit=1 cleararchive=1 email=1 media=removable vss=1 sourcekind=8 log=1 'Compression Level=9' Exclude='*.bak *.tmp' "
       "Configuration\\ -\\ Compress\\ Advanced/Overwrite=2");
   EXPECT_EQ(written, "") << written;
   // Paths are shown as they were given: in POSIX form.
@@ -110,6 +114,64 @@ TEST_F(HgTaskTest, ARemoteTargetIsTheServersOwnPath) {
       const std::string shown = "\n" + HgTask("show " + hgtest::ShellQuote(script));
       EXPECT_NE(shown.find("\ntarget=" + c.typed + "\n"), std::string::npos) << keys << shown;
     }
+  }
+}
+
+// The code and the passwords need not be on the command line, which every local user reads: a
+// value comes from standard input, a file or a variable; one given there is warned about.
+TEST_F(HgTaskTest, SecretsComeFromStandardInputAFileOrAVariable) {
+  const std::string script = PosixPath("Secret.hgs");
+  const std::string file = hgtest::MakeTempDir("secret") + "/code";
+  hgtest::WriteFile(file, "from a file\r\nsecond line\n");
+  setenv("HG_TASK_SECRET", "from a variable", 1);
+  const std::string ftp = " media=ftp 'Quick Connect/Host=127.0.0.1' target=/up/X.zip 'Quick Connect/Save Password=1' ";
+  const struct {
+    std::string input;
+    std::string keys;
+    std::string shown;
+    bool warned = false;
+  } cases[] = {
+      {"from input\n", "code:stdin", "code=from input"},
+      {"", "code:file=" + hgtest::ShellQuote(file), "code=from a file"},
+      {"", "code:env=HG_TASK_SECRET", "code=from a variable"},
+      {"one\ntwo\n", ftp + "code:stdin 'Quick Connect/Password:stdin'", "Quick Connect/Password=two"},
+      {"", "code=plain", "code=plain", true},
+      {"", ftp + "'Quick Connect/Password=plain'", "Quick Connect/Password=plain", true},
+  };
+  for (const auto& c : cases) {
+    const std::string output = hgtest::ShellOutput("printf %s " + hgtest::ShellQuote(c.input) + " | " +
+                                                   hgtest::ShellQuote(hgtest::BinPath("hg-task")) + " write " +
+                                                   hgtest::ShellQuote(script) + " " + c.keys + " 2>&1; echo rc=$?");
+    EXPECT_EQ(output.find("hg-task: warning: ") == 0, c.warned) << c.keys << ": " << output;
+    EXPECT_EQ(output.find("where every local user can read it") != std::string::npos, c.warned) << output;
+    EXPECT_TRUE(output.ends_with("rc=0\n")) << c.keys << ": " << output;
+    const std::string shown = HgTask("show " + hgtest::ShellQuote(script));
+    EXPECT_NE(shown.find("\n" + c.shown + "\n"), std::string::npos) << c.keys << ":\n" << shown;
+  }
+
+  // What the process is started with holds no secret: it waits for its input meanwhile.
+  platform::ProcessStartInfo info;
+  info.commandLine = platform::QuoteArgument(hgtest::BinPath("hg-task")) + " write " +
+                     platform::QuoteArgument(script) + " code:stdin";
+  info.pipeInput = true;
+  info.pipeOutput = true;
+  auto writer = platform::Process::Start(info);
+  ASSERT_TRUE(writer);
+  std::string arguments;
+  ASSERT_TRUE(hgtest::WaitUntil([&] {
+    arguments = hgtest::ReadFile("/proc/" + std::to_string(writer->Id()) + "/cmdline");
+    return arguments.find("code:stdin") != std::string::npos;
+  }));
+  ASSERT_TRUE(writer->Communicate("typed only\n", nullptr, nullptr));
+  EXPECT_EQ(writer->ExitCode(), 0u);
+  EXPECT_EQ(arguments.find("typed only"), std::string::npos);
+  EXPECT_NE(HgTask("show " + hgtest::ShellQuote(script)).find("\ncode=typed only\n"), std::string::npos);
+
+  for (const char* keys : {"code:stdin", "code:env=HG_TASK_NO_SUCH_VARIABLE", "code:file=/no/such/file"}) {
+    const std::string output = HgTaskWithCode("write " + hgtest::ShellQuote(PosixPath("Not.hgs")) + " " + keys +
+                                              " </dev/null");
+    EXPECT_NE(output.find("rc=1"), std::string::npos) << keys << ": " << output;
+    EXPECT_FALSE(std::filesystem::exists(PosixPath("Not.hgs"))) << keys;
   }
 }
 

@@ -79,7 +79,7 @@ TEST(RunLock, AMutexThatCannotBeMadeRefusesTheLockAndIsLogged) {
   InitProgramLog();
   EXPECT_EQ(LockTask("BLOCKED", 0, 0), 0);
   std::filesystem::remove(blocker);
-  EXPECT_NE(hgtest::ReadFile(platform::ToPosixPath(ProgramLogPath())).find("Run lock Local\\blocked could not be made"),
+  EXPECT_NE(hgtest::ReadFile(platform::ToPosixPath(ProgramLogPath())).find("Run lock Local\\\\blocked could not be made"),
             std::string::npos);
 }
 

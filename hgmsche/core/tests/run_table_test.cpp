@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "hgmsche/core/run_status_text.h"
@@ -405,6 +406,36 @@ TEST_F(RunTableTest, SixtyScriptsStartInOnePass) {
   EXPECT_EQ(table_->RunDueScripts(), 1);
   EXPECT_EQ(launcher_.started.size(), 60u);
   EXPECT_EQ(launcher_.started[59].parameters, "\"" + document_.GetScript(59)->description + "\"");
+}
+
+// The system scheduler starts one user's due runs a few at a time: the others stay due, are told
+// once in the log, and start as earlier runs end, each once.
+TEST_F(RunTableTest, TheSystemSchedulerStartsAUsersDueRunsAFewAtATime) {
+  TheSchedulerState().systemMode = true;
+  TheSchedulerState().userName = "scheduler";
+  constexpr std::size_t kAtOnce = kRunsPerUserAtOnce;
+  for (int n = 0; n < 10; ++n) AddScript("s" + std::to_string(n) + ".hgs", {{n % 2, 0}}, kDaily, me_);
+  table_->Init();
+  EXPECT_EQ(table_->RunDueScripts(), 1);
+  EXPECT_EQ(launcher_.started.size(), kAtOnce);
+  table_->RunDueScripts();
+  EXPECT_EQ(launcher_.started.size(), kAtOnce);
+  const std::string waits = " waits: " + std::to_string(kAtOnce) + " runs of " + me_ + " are going on";
+  std::size_t told = 0;
+  for (std::size_t at = Log().find(waits); at != std::string::npos; at = Log().find(waits, at + 1)) ++told;
+  EXPECT_EQ(told, 10 - kAtOnce);
+
+  launcher_.started[0].state->exitCode = 0;
+  launcher_.started[1].state->exitCode = 4;
+  table_->RunDueScripts();
+  EXPECT_EQ(launcher_.started.size(), kAtOnce + 2);
+  for (Started& start : launcher_.started) start.state->exitCode = 0;
+  table_->RunDueScripts();
+  table_->RunDueScripts();
+  std::set<std::string> scripts;
+  for (const Started& start : launcher_.started) scripts.insert(start.parameters);
+  EXPECT_EQ(launcher_.started.size(), 10u);
+  EXPECT_EQ(scripts.size(), 10u);
 }
 
 // A request from the main program pauses and resumes the scheduler, which initialises the table.

@@ -4,6 +4,7 @@
 // that user, and logs a failed run for that user too, without marking it as run.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -19,9 +20,13 @@
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/script_ownership.h"
 #include "hgmsche/core/sv_task.h"
+#include "hgmsche/core/system_request_check.h"
 #include "hgmsche/core/tests/scheduler_process.h"
 #include "platform/base/display_path.h"
+#include "platform/base/last_error.h"
 #include "platform/kernel/endpoint.h"
+#include "platform/process/command_line.h"
+#include "platform/process/process.h"
 #include "platform/process/user_info.h"
 #include "records/schedule_request.h"
 
@@ -235,10 +240,16 @@ TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequest) {
   EXPECT_EQ(CopyData("/Quit, and more"), 1);
   EXPECT_EQ(scheduler.WaitForExit(), 0u);
   const std::string log = ReadIfThere(SystemLog());
+  // Each line dated, as every other line of the log.
   for (const char* command : {"Add", "Edit", "Check"}) {
-    const std::string line = std::string("\r\n") + command + " schedule of uid " + std::to_string(geteuid()) + " (" +
-                             MakeOwnerKey(me_) + ") for " + daily + "\r\n";
-    EXPECT_NE(log.find(line), std::string::npos) << line;
+    const std::string line = std::string(" System Scheduler - ") + command + " schedule of uid " +
+                             std::to_string(geteuid()) + " (" + MakeOwnerKey(me_) + ") for " +
+                             platform::ToDisplayPath(daily) + "\r\n";
+    const std::size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    const std::size_t lineStart = log.rfind('\n', at) + 1;
+    EXPECT_TRUE(at > lineStart && std::isdigit(static_cast<unsigned char>(log[lineStart])))
+        << log.substr(lineStart, at - lineStart + line.size());
   }
   EXPECT_TRUE(log.ends_with("System Scheduler - Scheduler Close\r\n")) << log;
   EXPECT_NE(ReadIfThere(SystemSchedule()).find("Description=" + daily), std::string::npos);
@@ -248,6 +259,67 @@ TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequest) {
     ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
     EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
   }
+}
+
+// One user keeps at most kSchedulesPerUser schedules in the system scheduler: adds beyond are
+// refused, each with a line in the scheduler's log, and a delete makes room again.
+TEST_F(InstalledScheduler, TheSystemSchedulerKeepsAHundredSchedulesOfOneUser) {
+  Scheduler scheduler("-v", Program());
+  std::vector<std::string> scripts;
+  for (int n = 0; n < 300; ++n) scripts.push_back(TaskFile("s" + std::to_string(n) + ".hgs"));
+  int added = 0;
+  for (const std::string& script : scripts) added += static_cast<int>(Send(Request(kScheduleAdd, script, me_)));
+  EXPECT_EQ(added, kSchedulesPerUser);
+  const auto schedules = [] {
+    const std::string file = ReadIfThere(SystemSchedule());
+    return file.substr(0, file.find("[Script"));
+  };
+  EXPECT_NE(schedules().find("Count=" + std::to_string(kSchedulesPerUser) + "\r\n"), std::string::npos)
+      << schedules();
+  const std::string refused = "refused: " + me_ + " has " + std::to_string(kSchedulesPerUser) +
+                              " schedules, the most one user may keep";
+  const std::string log = ReadIfThere(SystemLog());
+  EXPECT_NE(log.find("for " + platform::ToDisplayPath(scripts.back()) + " " + refused), std::string::npos) << refused;
+
+  EXPECT_EQ(Send(Request(kScheduleDelete, scripts[0], me_)), 1);
+  EXPECT_EQ(Send(Request(kScheduleAdd, scripts.back(), me_)), 1);
+  EXPECT_EQ(Send(Request(kScheduleAdd, scripts[0], me_)), 0);
+}
+
+// The system scheduler takes no request larger than its largest one, and reads every connection
+// a little at a time: while one user sends the largest requests there are over eight
+// connections, another user's requests are each answered within a second.
+TEST_F(InstalledScheduler, OneUsersLargeRequestsHoldNoOtherUsersRequestUp) {
+  if (geteuid() != 0) GTEST_SKIP() << "sending as another user needs root; this test runs as uid " << geteuid();
+  fs::permissions(hgtest::Root(), fs::perms::others_exec, fs::perm_options::add);
+  const std::string daily = TaskFile("daily.hgs");
+  Scheduler scheduler("-v", Program());
+  ASSERT_EQ(Send(Request(kScheduleAdd, daily, me_)), 1);
+  platform::SetLastError(platform::ERROR_SUCCESS);
+  EXPECT_EQ(CopyData(std::string(5000, 'x')), 0);
+  EXPECT_EQ(platform::GetLastError(), platform::ERROR_INVALID_PARAMETER);
+
+  platform::UserIdentity nobody;
+  ASSERT_TRUE(platform::LookUpUserIdentity("nobody", nobody));
+  const std::string said = hgtest::MakeTempDir("flood") + "/said";
+  platform::ProcessStartInfo info;
+  info.commandLine = platform::QuoteArgument(hgtest::BinPath("hg_trust_probe")) + " flood HGMScheduler9S 8";
+  info.outputLog = said;
+  info.runAs = nobody;
+  auto flood = platform::Process::Start(info);
+  ASSERT_TRUE(flood) << platform::GetLastError();
+  ASSERT_TRUE(WaitUntil([&] { return ReadIfThere(said).find("flooding") != std::string::npos; })) << ReadIfThere(said);
+  const std::vector<std::uint8_t> check = Request(kScheduleCheck, daily, me_);
+  platform::COPYDATASTRUCT record;
+  record.cbData = static_cast<platform::DWORD>(check.size());
+  record.lpData = check.data();
+  for (int n = 0; n < 5; ++n) {
+    platform::SetLastError(platform::ERROR_SUCCESS);
+    EXPECT_EQ(platform::SendCopyData(platform::FindWindow(kSystemSchedulerClass), 0, record, 1000), 1) << n;
+    EXPECT_EQ(platform::GetLastError(), platform::ERROR_SUCCESS) << n;
+  }
+  flood->Terminate(1);
+  EXPECT_EQ(ReadIfThere(SystemLog()).find("Request of uid 65534"), std::string::npos);
 }
 
 TEST_F(InstalledScheduler, AnotherUsersTaskRunsAsThatUser) {

@@ -73,6 +73,9 @@ TEST(SchedulerLog, LinesWithAFixedClockAndLocale) {
             "11/23/2014 1:54 AM User Scheduler - Start Scheduler in ann\n");
   platform::SetUserLocaleProfile(platform::LocaleProfile::GermanGermany());
   EXPECT_EQ(FormatLogLine(night, true, "x"), "23.11.2014 01:54 System Scheduler - x\n");
+  // Every escape reads as one: a text's own backslash too, and the line ends of Unicode.
+  EXPECT_EQ(FormatLogLine(night, true, "Harrowgleam\\nann\nx\xc2\x85y\xe2\x80\xa8z"),
+            "23.11.2014 01:54 System Scheduler - Harrowgleam\\\\nann\\nx\\u0085y\\u2028z\n");
   platform::ResetUserLocaleProfile();
   // A time that cannot be dated leaves date and time out.
   EXPECT_EQ(FormatLogLine(INT64_MAX, false, "x"), " User Scheduler - x\n");

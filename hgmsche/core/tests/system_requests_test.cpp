@@ -14,6 +14,7 @@
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/script_ownership.h"
 #include "hgtest/test_root.h"
+#include "platform/base/display_path.h"
 #include "platform/base/path_map.h"
 #include "records/schedule_request.h"
 
@@ -102,6 +103,13 @@ TEST(SystemRequests, EachUserActsOnItsOwnSchedulesAndFilesAlone) {
     ASSERT_NE(line, std::string::npos) << step.what;
     EXPECT_NE(log.find(step.logged, line), std::string::npos) << step.what << "\n" << log.substr(line);
   }
+  // Nobody cannot read the scheduler's log: nobody's refusals are in nobody's own.
+  const std::string nobodysLog = hgtest::ReadFile(UserLogPath("nobody"));
+  EXPECT_NE(nobodysLog.find("Schedule request of uid 65534 (Harrowgleamroot) for " + platform::ToDisplayPath(roots) +
+                            " refused: the owner key names root, not the asking user nobody"),
+            std::string::npos)
+      << nobodysLog;
+  EXPECT_EQ(nobodysLog.find("uid 0 "), std::string::npos) << nobodysLog;
   // Only root's schedule is left: nobody's clear took nobody's alone.
   ASSERT_EQ(document.ScriptCount(), 1);
   EXPECT_EQ(document.GetScript(0)->description, roots);
@@ -137,7 +145,9 @@ TEST(SystemRequests, RequestTextsForgeNoLogLinesAndEachRequestNamesItsAsker) {
   EXPECT_TRUE(document.OnSaveDocument(folder + "/main9s.bsl"));
 
   const std::string log = hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()));
-  EXPECT_NE(log.find("Add schedule of uid 65534 (Harrowgleamnobody) for " + mine + "\r\n"), std::string::npos)
+  EXPECT_NE(log.find(" System Scheduler - Add schedule of uid 65534 (Harrowgleamnobody) for " +
+                     platform::ToDisplayPath(mine) + "\r\n"),
+            std::string::npos)
       << log;
   EXPECT_EQ(log.find("\n" + forged), std::string::npos) << log;
   EXPECT_NE(log.find("x\\n" + forged + ".hgs refused: a text holds a line end"), std::string::npos) << log;

@@ -128,6 +128,28 @@ TEST(Process, RunsAsAnotherUser) {
                         nobody.home + " nobody nobody none\n");
 }
 
+// A process started for another user runs under the limits given for it, not under ours;
+// limits that cannot be set fail the start.
+TEST(Process, RunsUnderTheLimitsGivenForTheUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may start a process as another user";
+  UserIdentity nobody;
+  ASSERT_TRUE(LookUpUserIdentity("nobody", nobody));
+  ProcessStartInfo info;
+  info.commandLine = R"(awk "/Max (processes|open files)/ { print $(NF-2), $(NF-1) }" /proc/self/limits)";
+  info.pipeOutput = true;
+  info.runAs = nobody;
+  info.limits = {{RLIMIT_NOFILE, 100, 200}, {RLIMIT_NPROC, 50, 60}};
+  auto child = Process::Start(info);
+  ASSERT_TRUE(child) << GetLastError();
+  std::string output;
+  ASSERT_TRUE(child->Communicate({}, &output, nullptr));
+  EXPECT_EQ(output, "50 60\n100 200\n");
+
+  info.limits = {{RLIMIT_NOFILE, 300, 200}};
+  EXPECT_FALSE(Process::Start(info));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 // A child gets no descriptor of ours, not even one opened without close-on-exec. Given a log,
 // its output and errors are appended there and its input is empty; a child run as another user
 // (root only) finds the log made that user's.

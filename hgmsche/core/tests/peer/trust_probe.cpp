@@ -7,10 +7,15 @@
 //   text CLASS TEXT     the bytes of TEXT by WM_COPYDATA; prints "answer N"
 //   queue NAME          opens the shared-memory queue NAME as a client and writes a request to it;
 //                       prints "written" or "queue error N"
+//   flood CLASS N       sends requests of the largest size there is over N connections side by
+//                       side, again and again until it is ended; prints "flooding" once all began
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/xqueue.h"
@@ -63,6 +68,31 @@ int Send(const std::string& className, const void* data, std::size_t size) {
   return error == platform::ERROR_SUCCESS ? 0 : 1;
 }
 
+int Flood(const std::string& className, int connections) {
+  const platform::HWND window = platform::FindWindow(className);
+  if (window == 0) {
+    std::printf("no window %s\n", className.c_str());
+    return 1;
+  }
+  const std::vector<char> large(platform::kLargestCopyData);
+  std::atomic<int> begun{0};
+  std::vector<std::thread> senders;
+  for (int n = 0; n < connections; ++n) {
+    senders.emplace_back([&] {
+      platform::COPYDATASTRUCT record;
+      record.cbData = static_cast<platform::DWORD>(large.size());
+      record.lpData = large.data();
+      for (++begun;; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+        platform::SendCopyData(window, 0, record, 30000);
+    });
+  }
+  while (begun < connections) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::puts("flooding");
+  std::fflush(stdout);
+  for (std::thread& sender : senders) sender.join();
+  return 0;
+}
+
 int WriteQueue(const std::string& name) {
   CXQueue queue;
   platform::DWORD result = queue.Open(name);
@@ -93,7 +123,9 @@ int main(int argc, char** argv) {
   }
   if (arguments.size() == 3 && arguments[0] == "text") return Send(arguments[1], arguments[2].data(), arguments[2].size());
   if (arguments.size() == 2 && arguments[0] == "queue") return WriteQueue(arguments[1]);
-  std::fputs("usage: hg_trust_probe request CLASS add|edit|delete|check|clear OWNER PATH | text CLASS TEXT | queue NAME\n",
+  if (arguments.size() == 3 && arguments[0] == "flood") return Flood(arguments[1], std::stoi(arguments[2]));
+  std::fputs("usage: hg_trust_probe request CLASS add|edit|delete|check|clear OWNER PATH | text CLASS TEXT | queue NAME"
+             " | flood CLASS N\n",
              stderr);
   return 2;
 }
