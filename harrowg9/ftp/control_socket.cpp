@@ -212,7 +212,7 @@ void CControlSocket::EndOperation(int stamp) {
   DeleteDataSockets();
   m_listenerPort = 0;
   FreeFtpFileItems(std::exchange(m_listedEntries, nullptr));
-  m_dataTimedOut = m_fileRequeued = false;
+  m_dataTimedOut = m_fileRequeued = m_replacingServerCopy = m_oldCopyDeleted = false;
   FreeFtpTransferNodes(m_firstNode ? m_firstNode : m_currentNode);
   m_firstNode = m_currentNode = nullptr;
   FreeFtpTransferNodes(m_retryHead);

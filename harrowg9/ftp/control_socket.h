@@ -295,6 +295,9 @@ class CControlSocket : public platform::AsyncSocket {
   void ConnectDataSocket(DataSocketBase& socket);
   bool StartListing(const std::string& argument);
   void TakeListing();
+  // The answer to a "LIST" a step waits for: false while its entries are still coming (a 226
+  // before them waits), true once they are the last listing's (none after a refusal).
+  bool TakeFinishedListing(const std::string& text, int code);
   bool IsInDataTransfer() const;
   int ReportDataProgress(std::int64_t done, std::int64_t size);
   void ShowFileProgress(const std::string& statusText, int filePercent);
@@ -312,6 +315,13 @@ class CControlSocket : public platform::AsyncSocket {
   void StartUploadTransfer();
   void ContinueAfterUploadDecision();
   bool StartUploadSocket(bool append);
+  // After the server's 226: the bytes it holds are compared with the local file's.
+  void CheckStoredSize();
+  void OnStoredSizeReply(const std::string& text, int code);
+  // `stored`: the size the server gives, or -1 when it holds no such file.
+  void CompareStoredSize(std::int64_t stored);
+  void RenameStoredCopy();
+  void OnRenameToReply(int code);
   void SendFileTimeOrFinish(const std::string& remoteName);
   // Upload names of the current item.
   std::string LocalPathOfCurrent() const;
@@ -334,6 +344,11 @@ class CControlSocket : public platform::AsyncSocket {
   bool m_dataTimedOut = false;
   // Set when the data connection put the file into the retry queue itself.
   bool m_fileRequeued = false;
+  // The upload in progress replaces a file that is on the server: it goes under the temporary
+  // name first, so that the copy there stays whole until the new one is.
+  bool m_replacingServerCopy = false;
+  // The server refused to rename over the old copy, which was then deleted first.
+  bool m_oldCopyDeleted = false;
 };
 
 // Deletes the connection now, or as soon as its call that is on the stack returns.
