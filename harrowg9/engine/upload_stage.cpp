@@ -195,6 +195,7 @@ void OnRetryUpload(CTaskJob& job, FtpUploadState& state, std::unique_ptr<FtpRetr
     return AskRetryFailedUploads(job, state, std::move(request));
   }
   if (progress) progress->LogStatus("Wait and retry upload");
+  LogJobLine(job, "Wait...Retrying upload...");
   if (!WaitSecondsUnlessCancelled(job.m_pFTP3->m_nTransferWait, progress)) {
     if (progress && !Unattended()) return AskRetryFailedUploads(job, state, std::move(request));
     GiveUp(job, std::exchange(request->nodes, nullptr));

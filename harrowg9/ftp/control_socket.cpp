@@ -3,9 +3,9 @@
 #include <ctime>
 #include <utility>
 
+#include "common/resource_strings.h"
 #include "common/task_log.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/core/process_state.h"
 #include "harrowg9/core/task_log_lines.h"
 #include "common/text_compare.h"
 #include "harrowg9/dialogs/config_ftp3.h"
@@ -250,24 +250,18 @@ FtpTransferNode* CControlSocket::TakeRetryQueue() {
   return queue;
 }
 
-void CControlSocket::CloseSession() {
+void CControlSocket::CloseSession(const std::string& why) {
   if (m_context == nullptr) return;
-  int finished = m_firstNode ? 1 : 0;
-  const bool workLeft = m_currentNode != nullptr || m_retryHead != nullptr;
-  FtpTransferNode* retry = nullptr;
-  bool retryPrepared = false;
-  if (workLeft && UnattendedFlag.load() == 0 && Progress()) {
-    if (m_currentNode) AppendChain(CopyTransferNodes(m_currentNode, 1, 1));
-    retry = TakeRetryQueue();
-    retryPrepared = true;
-  } else if (workLeft) {
-    finished = 0;
-  }
-  TaskLogLine(LoadText(kTextDisconnect) + m_serverLabel);
+  // The work left goes back to the run thread, which retries it as the task's settings say, asks
+  // the user, or gives it up; with none left it is told whether the plan was done.
+  if (m_currentNode) AppendChain(CopyTransferNodes(m_currentNode, 1, 1));
+  FtpTransferNode* retry = TakeRetryQueue();
+  const int finished = m_firstNode ? 1 : 0;
+  TaskLogLine(LoadText(kTextDisconnect) + m_serverLabel + (why.empty() ? std::string() : " (" + why + ")"));
   EndOperation(0);
   SetOperation(kOpNotConnected);
   if (CDoubleProgress* progress = Progress()) progress->LogDisconnected(m_siteLabel);
-  if (retryPrepared) {
+  if (retry) {
     PostRetryRequest(retry, 1);
   } else {
     PostToRunThread(UM_TRANSFER_FINISHED, static_cast<platform::WPARAM>(finished));
@@ -312,12 +306,18 @@ bool CControlSocket::ReplyTimedOut() const {
          Clock::now() - m_lastActivity > std::chrono::seconds(m_transferTimeout);
 }
 
+long long CControlSocket::SecondsSinceActivity() const {
+  return std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - m_lastActivity).count();
+}
+
 // A server that stays silent would hold the run for ever: the connection ends as on a 421.
 void CControlSocket::EndOnTimeOut() {
-  const std::string text = LoadText(kTextFailCommand) + m_lastCommandShown;
+  const long long silence = SecondsSinceActivity();
+  const std::string text =
+      LoadText(kTextFailCommand) + m_lastCommandShown + FormatText(" (the server stopped answering for %lld s)", silence);
   TaskLogLine(text);
   if (CDoubleProgress* progress = Progress()) progress->LogError(text);
-  CloseSession();
+  CloseSession(FormatText("no answer for %lld s", silence));
 }
 
 void CControlSocket::ProcessReply() {
@@ -347,7 +347,7 @@ void CControlSocket::ProcessReply() {
   if (code == 421) {
     // A server that turns the login away ("421 Too many users") refused it.
     if (m_operation == kOpLoggingIn) return FailLogin();
-    CloseSession();
+    CloseSession(FormatText(LoadText(kTextServerAnswered), m_lastReply.c_str()));
     return;
   }
   switch (m_operation) {
@@ -403,7 +403,7 @@ void CControlSocket::OnReceive(int) {
 
 void CControlSocket::OnClose(int) {
   const CallScope scope(*this);
-  if (m_operation != kOpNotConnected) CloseSession();
+  if (m_operation != kOpNotConnected) CloseSession("the server closed the connection");
   m_peerClosed = 1;
 }
 

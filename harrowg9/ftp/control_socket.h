@@ -80,8 +80,10 @@ class CControlSocket : public platform::AsyncSocket {
   // Puts the reply in front of the list; it is handled next as if the server had sent it, and
   // not logged again.
   void InjectReply(const std::string& text, int code);
-  // Ends the session and tells the run thread whether to retry or finish. Once only.
-  void CloseSession();
+  // Ends the session and hands the work left to the run thread, which decides about a retry;
+  // `why` (the server closed the connection, no answer for so long) goes into the log line.
+  // Once only.
+  void CloseSession(const std::string& why = {});
   // Cancel: "ABOR" while a transfer runs, nothing while ready, "QUIT" while logging in. 0 when
   // nothing needed aborting.
   int AbortOrQuit();
@@ -257,6 +259,8 @@ class CControlSocket : public platform::AsyncSocket {
   bool WaitSecondsUnlessCancelled(int seconds);
   bool IsAwaitingServer() const;
   bool ReplyTimedOut() const;
+  // Whole seconds since the server last answered or data last moved.
+  long long SecondsSinceActivity() const;
   void EndOnTimeOut();
   void AppendChain(FtpTransferNode* chain);
   FtpTransferNode* TakeRetryQueue();

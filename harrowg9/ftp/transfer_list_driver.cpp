@@ -359,7 +359,7 @@ int CControlSocket::RetryFile(bool download) {
     DeleteDataSockets();
     m_listenerPort = 0;
     node->fileResult = 0;
-    m_dataTimedOut = m_fileRequeued = false;
+    m_dataTimedOut = m_fileRequeued = m_oldCopyDeleted = false;
     SetOperation(download ? kOpDownloading : kOpUploading);
     SendCommand("TYPE", TransferType(item));
     return 0;
