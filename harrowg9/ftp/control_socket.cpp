@@ -110,21 +110,32 @@ int CControlSocket::ConnectToServer(std::string sitePath, int port, std::string 
 
   if (CDoubleProgress* progress = Progress()) progress->LogConnecting(m_serverLabel, m_port, m_user, m_siteLabel);
   bool created = Create() != platform::FALSE;
+  // A cancel ends the connect and the wait between attempts at once, with no failure to log.
+  bool cancelled = false;
+  const auto cancelRequested = [this] { return CancelRequested(); };
   while (created && !ConnectWait(m_connectHost.c_str(), static_cast<platform::UINT>(m_connectPort),
-                                 SecondsAsWait(m_connectTimeout))) {
+                                 SecondsAsWait(m_connectTimeout), cancelRequested)) {
     // A connect that ran out of time is tried again, after the connection's wait; anything else
     // (a refusal, an unknown host, the thread asked to end) fails at once.
     const bool timedOut = platform::GetLastError() == platform::WSAETIMEDOUT;
+    if (cancelRequested()) {
+      cancelled = true;
+      break;
+    }
     if (!timedOut || ++m_connectAttempts > m_connectRetryLimit) {
       created = false;
       break;
     }
     if (!WaitSecondsUnlessCancelled(m_connectWait)) {
-      Close();
-      m_connectAttempts = 0;
-      return 0;
+      cancelled = true;
+      break;
     }
     created = Create() != platform::FALSE;
+  }
+  if (cancelled) {
+    Close();
+    m_connectAttempts = 0;
+    return 0;
   }
   if (!created) {
     const std::string why = platform::SocketErrorText(platform::GetLastError());
@@ -284,10 +295,14 @@ int CControlSocket::AbortOrQuit() {
   return 1;
 }
 
+bool CControlSocket::CancelRequested() {
+  CDoubleProgress* progress = Progress();
+  return progress && progress->IsCancelled();
+}
+
 int CControlSocket::CheckCancel() {
   if (m_cancelled) return 1;
-  CDoubleProgress* progress = Progress();
-  if (progress && progress->IsCancelled() && m_operation != kOpAborting) {
+  if (CancelRequested() && m_operation != kOpAborting) {
     AbortOrQuit();
     m_cancelled = 1;
     return 1;
@@ -320,6 +335,27 @@ void CControlSocket::EndOnTimeOut() {
   CloseSession(FormatText("no answer for %lld s", silence));
 }
 
+void CControlSocket::ActOnCancelAtTick() {
+  switch (m_operation) {
+    case kOpLoggingIn:
+    case kOpProbingFeatures:
+    case kOpStartFolder:
+      CheckCancel();  // "QUIT", and the session ends
+      return;
+    case kOpDownloadFolder:
+    case kOpListing:
+    case kOpDownloading:
+    case kOpUploading:
+    case kOpUploadFolder:
+    case kOpMakingFolder:
+      // The driver hands the plan back as cancelled without waiting for the server's answer.
+      if (m_currentNode) AdvanceTransferList();
+      return;
+    default:
+      return;  // ready: the run thread hands over no more work; aborting: the answer ends it
+  }
+}
+
 void CControlSocket::ProcessReply() {
   const CallScope scope(*this);
   if (m_inProcessReply || m_deletePending) return;
@@ -331,6 +367,7 @@ void CControlSocket::ProcessReply() {
 
   std::string text;
   const int code = ReadReply(text);
+  if (code == 0 && !m_cancelled && CancelRequested()) return ActOnCancelAtTick();
   if (code == 0 && ReplyTimedOut()) {
     if (IsInDataTransfer() && !m_dataTimedOut) {
       EndDataTransferOnTimeOut();

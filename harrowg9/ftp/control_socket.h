@@ -152,6 +152,8 @@ class CControlSocket : public platform::AsyncSocket {
   void ShowFileProgressDone(const std::string& statusText);
   void DeleteDataSockets();
   void CloseListingSockets();
+  // The user's Cancel, or the program told to end: the progress window says so.
+  bool CancelRequested();
 
   CDoubleProgress* Progress() const;
   void TaskLogLine(const std::string& text);
@@ -262,6 +264,8 @@ class CControlSocket : public platform::AsyncSocket {
   // Whole seconds since the server last answered or data last moved.
   long long SecondsSinceActivity() const;
   void EndOnTimeOut();
+  // A tick of a cancelled run: the step in progress ends now, whatever the server does.
+  void ActOnCancelAtTick();
   void AppendChain(FtpTransferNode* chain);
   FtpTransferNode* TakeRetryQueue();
   int QueueFolderDownload(std::string remoteFolder, std::string localFolder, int keepTree);

@@ -354,7 +354,12 @@ int CControlSocket::RetryFile(bool download) {
   if (retries <= limit) {
     TaskLogLine(download ? "Wait...Retrying download..." : "Wait...Retrying upload...");
     if (CDoubleProgress* progress = Progress()) progress->LogStatus(download ? "Wait and retry download" : "Wait and retry upload");
-    WaitSecondsUnlessCancelled(m_transferWait);
+    if (!WaitSecondsUnlessCancelled(m_transferWait)) {
+      // The file is handed back with the rest of the plan as cancelled.
+      m_cancelled = 1;
+      StopForCancel();
+      return 0;
+    }
     if (m_context && m_context->progress && m_context->currentFileNumber > 0) --m_context->currentFileNumber;
     DeleteDataSockets();
     m_listenerPort = 0;

@@ -155,17 +155,17 @@ TEST(FtpOperation, ConnectionTheServerEndsHandsTheUploadBack) {
   }
 }
 
-// Cancel while logging in quits; while ready sends nothing; during a transfer aborts, and the
-// abort's answer hands everything back as cancelled.
+// Cancel while logging in quits at the next tick, whether the server answers or not; while ready
+// sends nothing; during a transfer aborts, and the abort's answer hands everything back as
+// cancelled.
 TEST(FtpOperation, CancelInEachState) {
   {
     SCOPED_TRACE("logging in");
     FtpTestSession session;
     session.server.Greet("220 Ready\r\n").Expect("USER ann", "").Expect("QUIT", "221 Bye\r\n");
     ASSERT_TRUE(session.Run({}, {}, [&](CControlSocket& connection) {
-      if (connection.Operation() != kOpLoggingIn || !HasLine(session.server.Received(), "USER ann")) return;
-      session.progress->OnCancel();
-      EXPECT_EQ(connection.CheckCancel(), 1);
+      if (connection.Operation() == kOpLoggingIn && HasLine(session.server.Received(), "USER ann"))
+        session.progress->OnCancel();
     }));
     session.ExpectServerKeptToScript();
     ASSERT_EQ(session.messages.size(), 1u);
@@ -238,6 +238,28 @@ TEST(FtpOperation, RetryableFailureIsRetriedUpToTheLimitThenQueued) {
   ASSERT_EQ(session.messages[0].nodes.size(), 1u);
   EXPECT_EQ(session.messages[0].nodes[0].files, std::vector<std::string>{"a.bin"});
   EXPECT_EQ(session.messages[0].nodes[0].lastReplyCode, 426);
+}
+
+// A Cancel in the wait before a retry ends the wait at once: the file goes back to the run
+// thread as cancelled, with no second attempt.
+TEST(FtpOperation, CancelInTheRetryWaitHandsTheFileBackAtOnce) {
+  FtpTestSession session;
+  session.transfer.m_nTransferRetry = 2;
+  session.transfer.m_nTransferWait = 600;  // longer than the run thread waits for the end
+  ScriptLogin(session.server);
+  session.server.Expect("Type I", "426 Connection closed\r\n");
+  const std::string local = LocalFile("a.zip");
+  ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); },
+                          ScriptedSteps({{426, 9}}), [&](CControlSocket&) {
+                            if (session.context.retryCount == 1) session.progress->OnCancel();
+                          }));
+  session.ExpectServerKeptToScript();
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Wait...Retrying upload..."));
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+  EXPECT_EQ(session.messages[0].fromCloseSession, 1);
+  ASSERT_EQ(session.messages[0].nodes.size(), 1u);
+  EXPECT_EQ(session.messages[0].nodes[0].lastReplyCode, kReplyMarkCancelled);
 }
 
 TEST(FtpOperation, RefusedRestTurnsResumeOffAndFetchesTheFileAgain) {
