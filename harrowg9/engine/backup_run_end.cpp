@@ -53,6 +53,7 @@
 #include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
 #include "records/history_record.h"
+#include "zipengine/result_codes.h"
 
 namespace harrowg9 {
 namespace {
@@ -276,7 +277,8 @@ void CAddWizardThread::OnTransferFinished(platform::WPARAM succeeded) {
   }
 
   std::string text = LoadResString(kUploadFailedText);
-  if (progress != nullptr && progress->IsCancelled()) SetRunStatus(job, kHistoryStatusFailed);
+  const bool cancelled = progress != nullptr && progress->IsCancelled();
+  if (cancelled) SetRunStatus(job, kHistoryStatusFailed);
   if (!job.m_bNoMessages) {
     const platform::HWND owner = RunMessageWindow(job);
     if (owner != 0) platform::SetForegroundWindow(owner);
@@ -288,7 +290,12 @@ void CAddWizardThread::OnTransferFinished(platform::WPARAM succeeded) {
           localPath);
     }
   }
-  ReportRunFailure(text, &job);
+  // Cancelled as the run's other stages are: the log closes with the cancel.
+  if (cancelled) {
+    ReportRunError(zipengine::kZipCancelled, &job);
+  } else {
+    ReportRunFailure(text, &job);
+  }
   // The backup did not reach its place: no shutdown follows, and the run counts as failed.
   FailRun(job);
   EndRun(job);

@@ -54,6 +54,11 @@ void GiveUp(CTaskJob& job, FtpTransferNode* failed) {
 
 bool Unattended() { return UnattendedFlag.load() != 0; }
 
+bool Cancelled(CTaskJob& job) {
+  CDoubleProgress* progress = JobProgress(job);
+  return progress != nullptr && progress->IsCancelled();
+}
+
 }  // namespace
 
 FtpUploadState::~FtpUploadState() {
@@ -64,6 +69,8 @@ FtpUploadState::~FtpUploadState() {
 void OnStartUpload(CTaskJob& job, platform::MessageThread& runThread, std::unique_ptr<FtpUploadState>& state) {
   state = StartUploadState(job, runThread);
   if (state) return;
+  // A connect the cancel ended did not fail: the run's end says it was cancelled.
+  if (Cancelled(job)) return FinishTransfer(job);
   const std::string text = LoadResString(kRemoteServerFailedText);
   ReportRunFailure(text, &job);
   if (!job.m_bNoMessages) {
@@ -127,6 +134,12 @@ void OnUploadTimer(CTaskJob& job, FtpUploadState& state) {
   // the connection is still open below this tick.
   connection = state.context.controlSocket;
   if (connection == nullptr || connection->IsBusy() || connection->Operation() != kOpReady) return;
+  if (state.step != 0 && Cancelled(job)) {
+    // Nothing more is started: what was still to go is given up, and the run ends as cancelled.
+    state.step = 0;
+    if (FtpTransferNode* list = std::exchange(state.listToStart, nullptr)) GiveUp(job, list);
+    return FinishTransfer(job);
+  }
   if (state.step == 1) {
     state.step = 0;
     const bool copies = job.m_nArchiveFormat == kPlainCopies && job.m_nSourceKind != kSourceKindSystemState;
@@ -185,7 +198,7 @@ void OnRetryUpload(CTaskJob& job, FtpUploadState& state, std::unique_ptr<FtpRetr
   if (!request) return;
   if (state.context.controlSocket) DestroyControlSocket(std::exchange(state.context.controlSocket, nullptr));
   CDoubleProgress* progress = JobProgress(job);
-  if (progress && progress->IsCancelled()) return AskRetryFailedUploads(job, state, std::move(request));
+  if (Cancelled(job)) return AskRetryFailedUploads(job, state, std::move(request));
   if (++state.context.retryCount > job.m_pFTP3->m_nTransferRetry) {
     if (progress) progress->LogError(LoadResString(kTextRetryLimit));
     if (Unattended() || progress == nullptr) {
@@ -195,6 +208,7 @@ void OnRetryUpload(CTaskJob& job, FtpUploadState& state, std::unique_ptr<FtpRetr
     return AskRetryFailedUploads(job, state, std::move(request));
   }
   if (progress) progress->LogStatus("Wait and retry upload");
+  LogJobLine(job, "Wait...Retrying upload...");
   if (!WaitSecondsUnlessCancelled(job.m_pFTP3->m_nTransferWait, progress)) {
     if (progress && !Unattended()) return AskRetryFailedUploads(job, state, std::move(request));
     GiveUp(job, std::exchange(request->nodes, nullptr));

@@ -3,9 +3,9 @@
 #include <ctime>
 #include <utility>
 
+#include "common/resource_strings.h"
 #include "common/task_log.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/core/process_state.h"
 #include "harrowg9/core/task_log_lines.h"
 #include "common/text_compare.h"
 #include "harrowg9/dialogs/config_ftp3.h"
@@ -110,21 +110,32 @@ int CControlSocket::ConnectToServer(std::string sitePath, int port, std::string 
 
   if (CDoubleProgress* progress = Progress()) progress->LogConnecting(m_serverLabel, m_port, m_user, m_siteLabel);
   bool created = Create() != platform::FALSE;
+  // A cancel ends the connect and the wait between attempts at once, with no failure to log.
+  bool cancelled = false;
+  const auto cancelRequested = [this] { return CancelRequested(); };
   while (created && !ConnectWait(m_connectHost.c_str(), static_cast<platform::UINT>(m_connectPort),
-                                 SecondsAsWait(m_connectTimeout))) {
+                                 SecondsAsWait(m_connectTimeout), cancelRequested)) {
     // A connect that ran out of time is tried again, after the connection's wait; anything else
     // (a refusal, an unknown host, the thread asked to end) fails at once.
     const bool timedOut = platform::GetLastError() == platform::WSAETIMEDOUT;
+    if (cancelRequested()) {
+      cancelled = true;
+      break;
+    }
     if (!timedOut || ++m_connectAttempts > m_connectRetryLimit) {
       created = false;
       break;
     }
     if (!WaitSecondsUnlessCancelled(m_connectWait)) {
-      Close();
-      m_connectAttempts = 0;
-      return 0;
+      cancelled = true;
+      break;
     }
     created = Create() != platform::FALSE;
+  }
+  if (cancelled) {
+    Close();
+    m_connectAttempts = 0;
+    return 0;
   }
   if (!created) {
     const std::string why = platform::SocketErrorText(platform::GetLastError());
@@ -212,7 +223,7 @@ void CControlSocket::EndOperation(int stamp) {
   DeleteDataSockets();
   m_listenerPort = 0;
   FreeFtpFileItems(std::exchange(m_listedEntries, nullptr));
-  m_dataTimedOut = m_fileRequeued = false;
+  m_dataTimedOut = m_fileRequeued = m_replacingServerCopy = m_oldCopyDeleted = false;
   FreeFtpTransferNodes(m_firstNode ? m_firstNode : m_currentNode);
   m_firstNode = m_currentNode = nullptr;
   FreeFtpTransferNodes(m_retryHead);
@@ -250,24 +261,18 @@ FtpTransferNode* CControlSocket::TakeRetryQueue() {
   return queue;
 }
 
-void CControlSocket::CloseSession() {
+void CControlSocket::CloseSession(const std::string& why) {
   if (m_context == nullptr) return;
-  int finished = m_firstNode ? 1 : 0;
-  const bool workLeft = m_currentNode != nullptr || m_retryHead != nullptr;
-  FtpTransferNode* retry = nullptr;
-  bool retryPrepared = false;
-  if (workLeft && UnattendedFlag.load() == 0 && Progress()) {
-    if (m_currentNode) AppendChain(CopyTransferNodes(m_currentNode, 1, 1));
-    retry = TakeRetryQueue();
-    retryPrepared = true;
-  } else if (workLeft) {
-    finished = 0;
-  }
-  TaskLogLine(LoadText(kTextDisconnect) + m_serverLabel);
+  // The work left goes back to the run thread, which retries it as the task's settings say, asks
+  // the user, or gives it up; with none left it is told whether the plan was done.
+  if (m_currentNode) AppendChain(CopyTransferNodes(m_currentNode, 1, 1));
+  FtpTransferNode* retry = TakeRetryQueue();
+  const int finished = m_firstNode ? 1 : 0;
+  TaskLogLine(LoadText(kTextDisconnect) + m_serverLabel + (why.empty() ? std::string() : " (" + why + ")"));
   EndOperation(0);
   SetOperation(kOpNotConnected);
   if (CDoubleProgress* progress = Progress()) progress->LogDisconnected(m_siteLabel);
-  if (retryPrepared) {
+  if (retry) {
     PostRetryRequest(retry, 1);
   } else {
     PostToRunThread(UM_TRANSFER_FINISHED, static_cast<platform::WPARAM>(finished));
@@ -290,10 +295,14 @@ int CControlSocket::AbortOrQuit() {
   return 1;
 }
 
+bool CControlSocket::CancelRequested() {
+  CDoubleProgress* progress = Progress();
+  return progress && progress->IsCancelled();
+}
+
 int CControlSocket::CheckCancel() {
   if (m_cancelled) return 1;
-  CDoubleProgress* progress = Progress();
-  if (progress && progress->IsCancelled() && m_operation != kOpAborting) {
+  if (CancelRequested() && m_operation != kOpAborting) {
     AbortOrQuit();
     m_cancelled = 1;
     return 1;
@@ -312,12 +321,39 @@ bool CControlSocket::ReplyTimedOut() const {
          Clock::now() - m_lastActivity > std::chrono::seconds(m_transferTimeout);
 }
 
+long long CControlSocket::SecondsSinceActivity() const {
+  return std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - m_lastActivity).count();
+}
+
 // A server that stays silent would hold the run for ever: the connection ends as on a 421.
 void CControlSocket::EndOnTimeOut() {
-  const std::string text = LoadText(kTextFailCommand) + m_lastCommandShown;
+  const long long silence = SecondsSinceActivity();
+  const std::string text =
+      LoadText(kTextFailCommand) + m_lastCommandShown + FormatText(" (the server stopped answering for %lld s)", silence);
   TaskLogLine(text);
   if (CDoubleProgress* progress = Progress()) progress->LogError(text);
-  CloseSession();
+  CloseSession(FormatText("no answer for %lld s", silence));
+}
+
+void CControlSocket::ActOnCancelAtTick() {
+  switch (m_operation) {
+    case kOpLoggingIn:
+    case kOpProbingFeatures:
+    case kOpStartFolder:
+      CheckCancel();  // "QUIT", and the session ends
+      return;
+    case kOpDownloadFolder:
+    case kOpListing:
+    case kOpDownloading:
+    case kOpUploading:
+    case kOpUploadFolder:
+    case kOpMakingFolder:
+      // The driver hands the plan back as cancelled without waiting for the server's answer.
+      if (m_currentNode) AdvanceTransferList();
+      return;
+    default:
+      return;  // ready: the run thread hands over no more work; aborting: the answer ends it
+  }
 }
 
 void CControlSocket::ProcessReply() {
@@ -331,6 +367,7 @@ void CControlSocket::ProcessReply() {
 
   std::string text;
   const int code = ReadReply(text);
+  if (code == 0 && !m_cancelled && CancelRequested()) return ActOnCancelAtTick();
   if (code == 0 && ReplyTimedOut()) {
     if (IsInDataTransfer() && !m_dataTimedOut) {
       EndDataTransferOnTimeOut();
@@ -347,7 +384,7 @@ void CControlSocket::ProcessReply() {
   if (code == 421) {
     // A server that turns the login away ("421 Too many users") refused it.
     if (m_operation == kOpLoggingIn) return FailLogin();
-    CloseSession();
+    CloseSession(FormatText(LoadText(kTextServerAnswered), m_lastReply.c_str()));
     return;
   }
   switch (m_operation) {
@@ -403,7 +440,7 @@ void CControlSocket::OnReceive(int) {
 
 void CControlSocket::OnClose(int) {
   const CallScope scope(*this);
-  if (m_operation != kOpNotConnected) CloseSession();
+  if (m_operation != kOpNotConnected) CloseSession("the server closed the connection");
   m_peerClosed = 1;
 }
 

@@ -80,8 +80,10 @@ class CControlSocket : public platform::AsyncSocket {
   // Puts the reply in front of the list; it is handled next as if the server had sent it, and
   // not logged again.
   void InjectReply(const std::string& text, int code);
-  // Ends the session and tells the run thread whether to retry or finish. Once only.
-  void CloseSession();
+  // Ends the session and hands the work left to the run thread, which decides about a retry;
+  // `why` (the server closed the connection, no answer for so long) goes into the log line.
+  // Once only.
+  void CloseSession(const std::string& why = {});
   // Cancel: "ABOR" while a transfer runs, nothing while ready, "QUIT" while logging in. 0 when
   // nothing needed aborting.
   int AbortOrQuit();
@@ -150,6 +152,8 @@ class CControlSocket : public platform::AsyncSocket {
   void ShowFileProgressDone(const std::string& statusText);
   void DeleteDataSockets();
   void CloseListingSockets();
+  // The user's Cancel, or the program told to end: the progress window says so.
+  bool CancelRequested();
 
   CDoubleProgress* Progress() const;
   void TaskLogLine(const std::string& text);
@@ -259,7 +263,11 @@ class CControlSocket : public platform::AsyncSocket {
   bool WaitSecondsUnlessCancelled(int seconds);
   bool IsAwaitingServer() const;
   bool ReplyTimedOut() const;
+  // Whole seconds since the server last answered or data last moved.
+  long long SecondsSinceActivity() const;
   void EndOnTimeOut();
+  // A tick of a cancelled run: the step in progress ends now, whatever the server does.
+  void ActOnCancelAtTick();
   void AppendChain(FtpTransferNode* chain);
   FtpTransferNode* TakeRetryQueue();
   int QueueFolderDownload(std::string remoteFolder, std::string localFolder, int keepTree);
@@ -297,6 +305,9 @@ class CControlSocket : public platform::AsyncSocket {
   void ConnectDataSocket(DataSocketBase& socket);
   bool StartListing(const std::string& argument);
   void TakeListing();
+  // The answer to a "LIST" a step waits for: false while its entries are still coming (a 226
+  // before them waits), true once they are the last listing's (none after a refusal).
+  bool TakeFinishedListing(const std::string& text, int code);
   bool IsInDataTransfer() const;
   int ReportDataProgress(std::int64_t done, std::int64_t size);
   void ShowFileProgress(const std::string& statusText, int filePercent);
@@ -314,6 +325,13 @@ class CControlSocket : public platform::AsyncSocket {
   void StartUploadTransfer();
   void ContinueAfterUploadDecision();
   bool StartUploadSocket(bool append);
+  // After the server's 226: the bytes it holds are compared with the local file's.
+  void CheckStoredSize();
+  void OnStoredSizeReply(const std::string& text, int code);
+  // `stored`: the size the server gives, or -1 when it holds no such file.
+  void CompareStoredSize(std::int64_t stored);
+  void RenameStoredCopy();
+  void OnRenameToReply(int code);
   void SendFileTimeOrFinish(const std::string& remoteName);
   // Upload names of the current item.
   std::string LocalPathOfCurrent() const;
@@ -336,6 +354,11 @@ class CControlSocket : public platform::AsyncSocket {
   bool m_dataTimedOut = false;
   // Set when the data connection put the file into the retry queue itself.
   bool m_fileRequeued = false;
+  // The upload in progress replaces a file that is on the server: it goes under the temporary
+  // name first, so that the copy there stays whole until the new one is.
+  bool m_replacingServerCopy = false;
+  // The server refused to rename over the old copy, which was then deleted first.
+  bool m_oldCopyDeleted = false;
 };
 
 // Deletes the connection now, or as soon as its call that is on the stack returns.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/path_queries.h"
+#include "common/resource_strings.h"
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
@@ -192,6 +193,7 @@ bool CControlSocket::IsInDataTransfer() const {
 // answer to the broken transfer ends the step as worth a retry. A server that does not answer
 // either ends the session at the next time-out.
 void CControlSocket::EndDataTransferOnTimeOut() {
+  TaskLogLine(FormatText("No data moved for %lld s: the transfer is broken off", SecondsSinceActivity()));
   m_dataTimedOut = true;
   if (m_retrSocket) m_retrSocket->FinishDownload();
   if (m_storSocket) m_storSocket->FinishUpload();

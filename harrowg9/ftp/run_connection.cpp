@@ -1,7 +1,6 @@
 #include "harrowg9/ftp/run_connection.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "common/registry_helpers.h"
 #include "harrowg9/core/setting.h"
@@ -12,14 +11,6 @@
 #include "platform/kernel/serving_wait.h"
 
 namespace harrowg9 {
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-// How often a wait looks at the progress window's Cancel.
-constexpr auto kCancelLookInterval = std::chrono::milliseconds(100);
-
-}  // namespace
 
 int ConnectWithFirewallSettings(CControlSocket& connection, const FtpSiteLogin& login) {
   const CConfigFTP2 firewall(0, 0);
@@ -38,14 +29,12 @@ void SaveFirewallPassword(const std::string& password) {
 }
 
 bool WaitSecondsUnlessCancelled(int seconds, CDoubleProgress* progress) {
-  const auto deadline = Clock::now() + std::chrono::seconds(std::max(seconds, 0));
-  for (;;) {
-    if (progress && progress->IsCancelled()) return false;
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) return true;
-    const auto slice = std::min<Clock::duration>(left, kCancelLookInterval);
-    platform::SleepServing(static_cast<platform::DWORD>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+  const auto milliseconds = static_cast<platform::DWORD>(std::max(seconds, 0)) * 1000;
+  if (progress == nullptr) {
+    platform::SleepServing(milliseconds);
+    return true;
   }
+  return !platform::WaitServingUntil([progress] { return progress->IsCancelled() != 0; }, milliseconds);
 }
 
 }  // namespace harrowg9

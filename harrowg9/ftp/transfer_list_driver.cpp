@@ -86,7 +86,7 @@ int CControlSocket::AdvanceTransferList() {
     node->resumeOffset = 0;
     node->resume = 0;
     node->renameOnly = 0;
-    m_dataTimedOut = m_fileRequeued = false;
+    m_dataTimedOut = m_fileRequeued = m_replacingServerCopy = m_oldCopyDeleted = false;
     FreeFtpFileItems(std::exchange(m_listedEntries, nullptr));
     if (CheckCancel()) {
       StopForCancel();
@@ -313,11 +313,12 @@ int CControlSocket::FinishUploadFile() {
   FtpTransferNode* node = m_currentNode;
   const FtpFileItem* item = node->currentFile;
   if (item == nullptr) return 1;
-  const std::string local = LocalPathOfCurrent();
+  // Each file is named by its place on the server: the local file may be a working copy that is
+  // gone by the time anyone reads the log.
   switch (node->fileResult) {
     case 0:
       if (m_context && m_context->logEveryFile == 1)
-        LogAndShow(m_context->taskLog, m_context->logWindow, LoadText(kTextUploaded) + platform::ToDisplayPath(local),
+        LogAndShow(m_context->taskLog, m_context->logWindow, LoadText(kTextUploaded) + UploadServerPath(*node, *item),
                    kRunLogBlack);
       NextFile();
       return 1;
@@ -332,8 +333,6 @@ int CControlSocket::FinishUploadFile() {
       NextFile();
       return 1;
     default:
-      // Named by its place on the server: the local file may be a working copy that is gone by
-      // the time anyone reads the log.
       TaskLogLine(LoadText(kTextFailUpload) + UploadServerPath(*node, *item) + ServerRefusal());
       AppendTransferNodes(node, 0, 0);
       NextFile();
@@ -355,12 +354,17 @@ int CControlSocket::RetryFile(bool download) {
   if (retries <= limit) {
     TaskLogLine(download ? "Wait...Retrying download..." : "Wait...Retrying upload...");
     if (CDoubleProgress* progress = Progress()) progress->LogStatus(download ? "Wait and retry download" : "Wait and retry upload");
-    WaitSecondsUnlessCancelled(m_transferWait);
+    if (!WaitSecondsUnlessCancelled(m_transferWait)) {
+      // The file is handed back with the rest of the plan as cancelled.
+      m_cancelled = 1;
+      StopForCancel();
+      return 0;
+    }
     if (m_context && m_context->progress && m_context->currentFileNumber > 0) --m_context->currentFileNumber;
     DeleteDataSockets();
     m_listenerPort = 0;
     node->fileResult = 0;
-    m_dataTimedOut = m_fileRequeued = false;
+    m_dataTimedOut = m_fileRequeued = m_oldCopyDeleted = false;
     SetOperation(download ? kOpDownloading : kOpUploading);
     SendCommand("TYPE", TransferType(item));
     return 0;

@@ -15,6 +15,10 @@ enum UploadSubStep : int {
   kUploadRenameFromAnswer = 8,
   kUploadRenameToAnswer = 9,
   kUploadFileTimeAnswer = 10,
+  // After the transfer: how many bytes does the server hold? "SIZE", or a listing of the file.
+  kUploadStoredSizeAnswer = 11,
+  kUploadCheckConnection = 12,
+  kUploadCheckListing = 13,
 };
 
 // The download of one file.

@@ -1,10 +1,13 @@
 // Operation 16: one local file to the server. The step asks whether the file is there already
 // ("SIZE", or "LIST" on servers without it), then overwrites, resumes, skips or only renames an
-// earlier temporary copy, sends the file with "STOR" or "APPE", renames a temporary copy when it
-// is complete and can give the remote file the local time with "MDTM".
+// earlier temporary copy, sends the file with "STOR" or "APPE", checks that the server holds all
+// of it, renames a temporary copy when it is complete and can give the remote file the local time
+// with "MDTM". A file that replaces one on the server always goes under the temporary name first:
+// the old copy keeps its name until the new one is whole.
 #include <utility>
 
 #include "common/path_queries.h"
+#include "common/resource_strings.h"
 #include "common/text_compare.h"
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
@@ -21,6 +24,9 @@ namespace {
 bool IsRetryableUploadReply(int code) {
   return code == 425 || code == 426 || code == 450 || code == 451 || code == 452 || code == 550;
 }
+
+// "SIZE" not understood, though the feature list seemed to name it (inside another word).
+bool IsUnknownCommandReply(int code) { return code == 500 || code == 502; }
 
 // The text after the last "\".
 std::string FileNamePart(const std::string& path) {
@@ -48,13 +54,11 @@ std::string CControlSocket::QueryName() const {
   return IsAbsoluteLocalPath(item.name) ? FileNamePart(item.name) : ConvertedPathSlashes(item.name, 1);
 }
 
+// Settled by the first attempt and kept by the retries, which continue that copy.
 void CControlSocket::SettleStoredName() {
   FtpFileItem& item = *m_currentNode->currentFile;
-  if (!m_uploadTemp) {
-    item.altName = FinalRemoteName();
-  } else if (item.altName.empty()) {
-    item.altName = FinalRemoteName() + kTemporarySuffix;
-  }
+  if (!item.altName.empty()) return;
+  item.altName = m_uploadTemp || m_replacingServerCopy ? FinalRemoteName() + kTemporarySuffix : FinalRemoteName();
 }
 
 void CControlSocket::OnUploadReply(const std::string& text, int code) {
@@ -62,6 +66,7 @@ void CControlSocket::OnUploadReply(const std::string& text, int code) {
   if (node == nullptr || node->currentFile == nullptr) return;
   if (m_subStep == kUploadData) return OnUploadDataReply(text, code);
   if (m_subStep == kUploadQueryAnswer) return OnUploadQueryReply(text, code);
+  if (m_subStep == kUploadCheckListing || m_subStep == kUploadStoredSizeAnswer) return OnStoredSizeReply(text, code);
   if (code == 0) return;
   const FtpFileItem& item = *node->currentFile;
   switch (m_subStep) {
@@ -100,17 +105,19 @@ void CControlSocket::OnUploadReply(const std::string& text, int code) {
       if (!StartUploadSocket(true)) EndStep(8);
       return;
     case kUploadDeleteAnswer:
-      m_subStep = kUploadRenameFromAnswer;
-      SendCommand("RNFR", item.altName);
-      return;
+      return RenameStoredCopy();
     case kUploadRenameFromAnswer:
       if (code != 350) return EndStep(8);
       m_subStep = kUploadRenameToAnswer;
       SendCommand("RNTO", FinalRemoteName());
       return;
     case kUploadRenameToAnswer:
-      if (code != 250) return EndStep(8);
-      return SendFileTimeOrFinish(FinalRemoteName());
+      return OnRenameToReply(code);
+    case kUploadCheckConnection:
+      if (!IsDataConnectionReply(code) || (m_passive && !ReadPassiveAddress(text))) return EndStep(9);
+      m_subStep = kUploadCheckListing;
+      if (!StartListing(JoinRemotePath(m_currentRemoteFolder, item.altName, '/'))) EndStep(9);
+      return;
     case kUploadFileTimeAnswer:
       if (code == 550) TaskLogLine(LoadText(kTextFileTimeFailed) + platform::ToDisplayPath(FinalRemoteName()));
       return EndStep(0);  // the file is on the server either way
@@ -122,39 +129,54 @@ void CControlSocket::OnUploadReply(const std::string& text, int code) {
 // Is the file on the server already? "SIZE" answers 213 when it is; a listing shows it, and an
 // empty listing or any refusal means it is not.
 void CControlSocket::OnUploadQueryReply(const std::string& text, int code) {
-  const bool listing = !m_sizeSupported;
-  if (code == 0) {
-    if (listing && m_listSocket && m_listSocket->HasFinished()) {
-      TakeListing();
-      CloseListingSockets();
-    }
+  if (!m_sizeSupported) {
+    if (!TakeFinishedListing(text, code)) return;
+    FtpFileItem* entries = std::exchange(m_listedEntries, nullptr);
+    if (entries == nullptr) return StartUploadTransfer();
+    const int goOn = DecideExistingUpload(*entries);
+    FreeFtpFileItems(entries);
+    if (goOn) ContinueAfterUploadDecision();
     return;
   }
-  if (code == 125 || code == 150) return;
-  if (!listing && code == 213) {
+  if (code == 0 || code == 125 || code == 150) return;
+  if (IsUnknownCommandReply(code)) {
+    // The listing tells instead: a file the upload replaces must be found.
+    m_sizeSupported = 0;
+    m_subStep = kUploadQueryConnection;
+    if (!OpenDataConnection()) EndStep(4);
+    return;
+  }
+  if (code == 213) {
     FtpFileItem entry;
     entry.size = ParseSizeReply(text);
     if (DecideExistingUpload(entry)) ContinueAfterUploadDecision();
     return;
   }
-  if (listing && (code == 226 || code == 250)) {
-    if (m_listSocket && !m_listSocket->HasFinished() && !ReplyTimedOut()) {
-      InjectReply(text, code);
-      return;
-    }
-    TakeListing();
-    CloseListingSockets();
-    FtpFileItem* entries = std::exchange(m_listedEntries, nullptr);
-    if (entries) {
-      const int goOn = DecideExistingUpload(*entries);
-      FreeFtpFileItems(entries);
-      if (goOn) ContinueAfterUploadDecision();
-      return;
-    }
-  }
-  FreeFtpFileItems(std::exchange(m_listedEntries, nullptr));
   CloseListingSockets();
   StartUploadTransfer();
+}
+
+bool CControlSocket::TakeFinishedListing(const std::string& text, int code) {
+  if (code == 0) {
+    if (m_listSocket && m_listSocket->HasFinished()) {
+      TakeListing();
+      CloseListingSockets();
+    }
+    return false;
+  }
+  if (code == 125 || code == 150) return false;
+  const bool listed = code == 226 || code == 250;
+  if (listed && m_listSocket && !m_listSocket->HasFinished() && !ReplyTimedOut()) {
+    InjectReply(text, code);
+    return false;
+  }
+  if (listed) {
+    TakeListing();
+  } else {
+    FreeFtpFileItems(std::exchange(m_listedEntries, nullptr));
+  }
+  CloseListingSockets();
+  return true;
 }
 
 void CControlSocket::StartUploadTransfer() {
@@ -168,8 +190,7 @@ void CControlSocket::ContinueAfterUploadDecision() {
   if (!node->renameOnly) return StartUploadTransfer();
   if (EqualsIgnoringCase(item.altName, FinalRemoteName())) return SendFileTimeOrFinish(FinalRemoteName());
   node->renameOnly = 0;
-  m_subStep = kUploadRenameFromAnswer;
-  SendCommand("RNFR", item.altName);
+  RenameStoredCopy();
 }
 
 bool CControlSocket::StartUploadSocket(bool append) {
@@ -202,10 +223,10 @@ void CControlSocket::OnUploadDataReply(const std::string&, int code) {
     case 226:
     case 250: {
       if (m_dataTimedOut) return EndStep(9);
-      if (!m_storSocket) return FinishStoredFile();
+      if (!m_storSocket) return CheckStoredSize();
       m_storSocket->IsUploadComplete();
       const CStorSocket::Outcome outcome = m_storSocket->Result();
-      if (outcome == CStorSocket::kAllSent) return FinishStoredFile();
+      if (outcome == CStorSocket::kAllSent) return CheckStoredSize();
       m_storSocket->FinishUpload();
       // A file that could not be read is no case for a retry; a send cut short is.
       return EndStep(outcome == CStorSocket::kLocalReadFailed ? 8 : 9);
@@ -216,14 +237,68 @@ void CControlSocket::OnUploadDataReply(const std::string&, int code) {
   }
 }
 
-void CControlSocket::FinishStoredFile() {
-  if (m_uploadTemp) {
-    // An older copy goes before the new one takes its name.
-    m_subStep = kUploadDeleteAnswer;
-    SendCommand("DELE", FinalRemoteName());
+// A server that answers 226 may still hold less than was sent (a full disk, a quota): the
+// copy counts only when its size is the local file's.
+void CControlSocket::CheckStoredSize() {
+  // Line ends change on the way in ASCII: only a binary copy keeps the local size.
+  if (TransferType(*m_currentNode->currentFile) != "I") return FinishStoredFile();
+  if (m_sizeSupported) {
+    m_subStep = kUploadStoredSizeAnswer;
+    SendCommand("SIZE", m_currentNode->currentFile->altName);
     return;
   }
+  m_subStep = kUploadCheckConnection;
+  if (!OpenDataConnection()) EndStep(9);
+}
+
+void CControlSocket::OnStoredSizeReply(const std::string& text, int code) {
+  if (m_subStep == kUploadStoredSizeAnswer) {
+    if (code == 0) return;
+    if (IsUnknownCommandReply(code)) {
+      m_sizeSupported = 0;
+      return CheckStoredSize();
+    }
+    return CompareStoredSize(code == 213 ? ParseSizeReply(text) : -1);
+  }
+  if (!TakeFinishedListing(text, code)) return;
+  FtpFileItem* entries = std::exchange(m_listedEntries, nullptr);
+  const std::int64_t stored = entries && !entries->isFolder ? entries->size : -1;
+  FreeFtpFileItems(entries);
+  CompareStoredSize(stored);
+}
+
+void CControlSocket::CompareStoredSize(std::int64_t stored) {
+  platform::ULONGLONG localSize = 0;
+  GetPathKindAndSize64(LocalPathOfCurrent(), &localSize);
+  const auto local = static_cast<std::int64_t>(localSize);
+  if (stored == local) return FinishStoredFile();
+  const FtpTransferNode& node = *m_currentNode;
+  const std::string place = JoinRemotePath(m_currentRemoteFolder.empty() ? "/" : m_currentRemoteFolder,
+                                           node.currentFile->altName, '/');
+  TaskLogLine(stored < 0 ? FormatText("The server holds no file %s after its upload", place.c_str())
+                         : FormatText("The server holds %lld of the %lld bytes sent to %s", static_cast<long long>(stored),
+                                      static_cast<long long>(local), place.c_str()));
+  EndStep(9);
+}
+
+void CControlSocket::FinishStoredFile() {
+  if (m_currentNode->currentFile->altName != FinalRemoteName()) return RenameStoredCopy();
   SendFileTimeOrFinish(FinalRemoteName());
+}
+
+// The whole copy takes the final name over the old one, which stays until then.
+void CControlSocket::RenameStoredCopy() {
+  m_subStep = kUploadRenameFromAnswer;
+  SendCommand("RNFR", m_currentNode->currentFile->altName);
+}
+
+void CControlSocket::OnRenameToReply(int code) {
+  if (code == 250) return SendFileTimeOrFinish(FinalRemoteName());
+  if (m_oldCopyDeleted) return EndStep(8);
+  // A server that renames over no file: the old copy goes first.
+  m_oldCopyDeleted = true;
+  m_subStep = kUploadDeleteAnswer;
+  SendCommand("DELE", FinalRemoteName());
 }
 
 void CControlSocket::SendFileTimeOrFinish(const std::string& remoteName) {
@@ -268,6 +343,7 @@ int CControlSocket::DecideExistingUpload(const FtpFileItem& remoteEntry) {
     EndStep(11);
     return 0;
   }
+  m_replacingServerCopy = true;
   return 1;
 }
 

@@ -130,7 +130,7 @@ int CancelEveryRun() {
     for (const std::weak_ptr<CDoubleProgress>& run : liveRuns)
       if (auto progress = run.lock(); progress && progress->HasWindow()) runs.push_back(std::move(progress));
   }
-  for (const auto& progress : runs) progress->OnCancel();
+  for (const auto& progress : runs) progress->CancelForGood();
   return static_cast<int>(runs.size());
 }
 
@@ -164,7 +164,7 @@ void CDoubleProgress::SetTotalFiles(unsigned count) {
 
 int CDoubleProgress::IsCancelled() {
   if (page_) return page_->IsCancelled();
-  return hasWindow_ ? cancelled_.load() : 0;
+  return hasWindow_ && (cancelled_ != 0 || cancelledForGood_) ? 1 : 0;
 }
 
 void CDoubleProgress::DisableCancel() {
@@ -365,6 +365,11 @@ void CDoubleProgress::BringToForeground() {
 
 void CDoubleProgress::SetSmallIcon(platform::UINT iconId) {
   WithDisplay([&](ProgressDisplay& display) { display.SetSmallIcon(iconId); });
+}
+
+void CDoubleProgress::CancelForGood() {
+  cancelledForGood_ = true;
+  OnCancel();
 }
 
 void CDoubleProgress::OnCancel() {

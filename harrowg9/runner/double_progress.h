@@ -81,6 +81,9 @@ class CDoubleProgress : public std::enable_shared_from_this<CDoubleProgress> {
 
   // The Cancel button: the first press asks the run to stop; later ones change nothing.
   void OnCancel();
+  // The program is told to end: Cancel for good. A ResetProgress, which takes back a Cancel the
+  // user pressed before choosing to retry, leaves this one.
+  void CancelForGood();
   // The "Details" button: shows the detail list when it is hidden and hides it when it shows,
   // and keeps the choice in the profile for the next runs' ShowDetail.
   void OnDetails();
@@ -108,6 +111,7 @@ class CDoubleProgress : public std::enable_shared_from_this<CDoubleProgress> {
   std::atomic<unsigned> stepCounter_{0};
   std::atomic<unsigned> totalFiles_{0};
   std::atomic<int> cancelled_{0};
+  std::atomic<bool> cancelledForGood_{false};
 
   mutable std::mutex mutex_;
   std::unique_ptr<ProgressDisplay> display_;
@@ -116,8 +120,8 @@ class CDoubleProgress : public std::enable_shared_from_this<CDoubleProgress> {
   int detailsShown_ = 0;
 };
 
-// Asks every run that shows its progress to stop, as its Cancel button would (the program is
-// told to end). How many were asked.
+// Asks every run that shows its progress to stop for good (the program is told to end). How
+// many were asked.
 int CancelEveryRun();
 
 }  // namespace harrowg9

@@ -1,5 +1,6 @@
 #include "platform/net/async_socket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,9 @@ namespace {
 
 // Only the socket's own private target receives this number, so it cannot clash with others.
 constexpr UINT kSocketNotifyMessage = WM_USER + 1;
+
+// How often a connect that may be given up asks whether it is.
+constexpr auto kGiveUpLookInterval = std::chrono::milliseconds(10);
 
 BOOL FailWith(DWORD error) {
   SetLastError(error);
@@ -121,7 +125,7 @@ BOOL AsyncSocket::Connect(const char* host, UINT port) {
   return FailWith(WSAEWOULDBLOCK);
 }
 
-BOOL AsyncSocket::ConnectWait(const char* host, UINT port, DWORD milliseconds) {
+BOOL AsyncSocket::ConnectWait(const char* host, UINT port, DWORD milliseconds, const std::function<bool()>& giveUp) {
   using Clock = std::chrono::steady_clock;
   const auto alive = alive_;
   waitingForConnect_ = true;
@@ -135,25 +139,26 @@ BOOL AsyncSocket::ConnectWait(const char* host, UINT port, DWORD milliseconds) {
     return FALSE;
   }
   const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  const auto stop = [&](DWORD error) {
+    waitingForConnect_ = false;
+    Close();
+    return FailWith(error);
+  };
   while (!connectDone_) {
     MSG msg;
     while (!connectDone_ && PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
-        waitingForConnect_ = false;
-        Close();
-        return FailWith(WSAEINTR);
+        return stop(WSAEINTR);
       }
       DispatchMessage(&msg);
       if (!*alive) return FailWith(WSAENOTSOCK);  // a handler deleted this socket
     }
     if (connectDone_) break;
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) {
-      waitingForConnect_ = false;
-      Close();
-      return FailWith(WSAETIMEDOUT);
-    }
+    if (giveUp && giveUp()) return stop(WSAEINTR);
+    auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return stop(WSAETIMEDOUT);
+    if (giveUp) left = std::min<Clock::duration>(left, kGiveUpLookInterval);
     WaitMessageTimeout(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
   }
   waitingForConnect_ = false;

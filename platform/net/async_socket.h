@@ -12,6 +12,7 @@
 // Deleting a socket is allowed anywhere on its thread, including inside its own handler (the
 // handler must then return without touching the object): the notifications still queued for it
 // are dropped.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,8 +48,9 @@ class AsyncSocket {
   BOOL Connect(const char* host, UINT port);
   // Connects within `milliseconds`, dispatching the thread's messages meanwhile (FD_CONNECT is taken
   // by the wait, not passed to OnConnect). On time-out the socket is closed and the error is
-  // WSAETIMEDOUT; a WM_QUIT that arrives is put back and the wait ends with WSAEINTR.
-  BOOL ConnectWait(const char* host, UINT port, DWORD milliseconds);
+  // WSAETIMEDOUT; a WM_QUIT that arrives is put back and the wait ends with WSAEINTR, as it does
+  // once `giveUp` answers true (it is asked every few milliseconds: a cancel nothing posts).
+  BOOL ConnectWait(const char* host, UINT port, DWORD milliseconds, const std::function<bool()>& giveUp = {});
   BOOL Listen(int backlog = 5);
   // Takes a waiting connection into `connection`, which becomes owned by the calling thread;
   // FALSE with WSAEWOULDBLOCK when none is waiting.

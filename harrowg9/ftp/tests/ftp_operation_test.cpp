@@ -23,6 +23,7 @@ namespace {
 
 using hgtest::FtpTestSession;
 using hgtest::HasLine;
+using hgtest::HasLineStartingWith;
 using hgtest::ScriptedStepSocket;
 using hgtest::ScriptedSteps;
 
@@ -113,46 +114,58 @@ TEST(FtpOperation, PlansAnnounceTheirFilesToTheProgressWindow) {
   }
 }
 
-// A 421 closes the session before any step sees it; an interactive run gets the work back to
-// retry, an unattended one is told the transfer failed.
-TEST(FtpOperation, Reply421DuringAnUploadOnlyClosesTheSession) {
-  for (const int unattended : {0, 1}) {
-    SCOPED_TRACE(unattended ? "unattended" : "interactive");
-    const int previous = UnattendedFlag.exchange(unattended);
+// A server that ends the connection in the middle of an upload (a 421 before any step sees it,
+// or a plain close) gets the work handed back to the run thread, which reconnects and retries as
+// the task says, in an unattended run too; the task log says why the connection ended.
+TEST(FtpOperation, ConnectionTheServerEndsHandsTheUploadBack) {
+  const struct {
+    const char* name;
+    int unattended;
+    bool close;
+    std::string why;
+  } cases[] = {
+      {"421, interactive", 0, false, "the server answered \"421 Service closing\""},
+      {"421, unattended", 1, false, "the server answered \"421 Service closing\""},
+      {"closed, unattended", 1, true, "the server closed the connection"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const int previous = UnattendedFlag.exchange(test.unattended);
     FtpTestSession session;
     session.context.logEveryFile = 1;
     ScriptLogin(session.server);
-    session.server.Expect("Type I", "421 Service closing\r\n");
+    if (test.close) {
+      session.server.ExpectThenClose("Type I");
+    } else {
+      session.server.Expect("Type I", "421 Service closing\r\n");
+    }
     const std::string local = LocalFile("a.zip");
     ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); },
                             ScriptedSteps({{421, 0}})));
     UnattendedFlag = previous;
     session.ExpectServerKeptToScript();
     ASSERT_EQ(session.messages.size(), 1u);
-    if (unattended) {
-      EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
-      EXPECT_EQ(session.messages[0].wParam, 0u);
-    } else {
-      EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
-      EXPECT_EQ(session.messages[0].fromCloseSession, 1);
-      ASSERT_EQ(session.messages[0].nodes.size(), 1u);
-      EXPECT_EQ(session.messages[0].nodes[0].lastReplyCode, 421);
-    }
-    for (const std::string& line : session.TaskLogLines()) EXPECT_EQ(line.find("Successful upload"), std::string::npos);
+    EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+    EXPECT_EQ(session.messages[0].fromCloseSession, 1);
+    ASSERT_EQ(session.messages[0].nodes.size(), 1u);
+    EXPECT_EQ(session.messages[0].nodes[0].files, std::vector<std::string>{platform::ToWindowsPath(local)});
+    const std::vector<std::string> log = session.TaskLogLines();
+    EXPECT_TRUE(HasLine(log, "Disconnect: " + session.ServerLabel() + " (" + test.why + ")"));
+    for (const std::string& line : log) EXPECT_EQ(line.find("Successful upload"), std::string::npos);
   }
 }
 
-// Cancel while logging in quits; while ready sends nothing; during a transfer aborts, and the
-// abort's answer hands everything back as cancelled.
+// Cancel while logging in quits at the next tick, whether the server answers or not; while ready
+// sends nothing; during a transfer aborts, and the abort's answer hands everything back as
+// cancelled.
 TEST(FtpOperation, CancelInEachState) {
   {
     SCOPED_TRACE("logging in");
     FtpTestSession session;
     session.server.Greet("220 Ready\r\n").Expect("USER ann", "").Expect("QUIT", "221 Bye\r\n");
     ASSERT_TRUE(session.Run({}, {}, [&](CControlSocket& connection) {
-      if (connection.Operation() != kOpLoggingIn || !HasLine(session.server.Received(), "USER ann")) return;
-      session.progress->OnCancel();
-      EXPECT_EQ(connection.CheckCancel(), 1);
+      if (connection.Operation() == kOpLoggingIn && HasLine(session.server.Received(), "USER ann"))
+        session.progress->OnCancel();
     }));
     session.ExpectServerKeptToScript();
     ASSERT_EQ(session.messages.size(), 1u);
@@ -227,6 +240,28 @@ TEST(FtpOperation, RetryableFailureIsRetriedUpToTheLimitThenQueued) {
   EXPECT_EQ(session.messages[0].nodes[0].lastReplyCode, 426);
 }
 
+// A Cancel in the wait before a retry ends the wait at once: the file goes back to the run
+// thread as cancelled, with no second attempt.
+TEST(FtpOperation, CancelInTheRetryWaitHandsTheFileBackAtOnce) {
+  FtpTestSession session;
+  session.transfer.m_nTransferRetry = 2;
+  session.transfer.m_nTransferWait = 600;  // longer than the run thread waits for the end
+  ScriptLogin(session.server);
+  session.server.Expect("Type I", "426 Connection closed\r\n");
+  const std::string local = LocalFile("a.zip");
+  ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); },
+                          ScriptedSteps({{426, 9}}), [&](CControlSocket&) {
+                            if (session.context.retryCount == 1) session.progress->OnCancel();
+                          }));
+  session.ExpectServerKeptToScript();
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Wait...Retrying upload..."));
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+  EXPECT_EQ(session.messages[0].fromCloseSession, 1);
+  ASSERT_EQ(session.messages[0].nodes.size(), 1u);
+  EXPECT_EQ(session.messages[0].nodes[0].lastReplyCode, kReplyMarkCancelled);
+}
+
 TEST(FtpOperation, RefusedRestTurnsResumeOffAndFetchesTheFileAgain) {
   FtpTestSession session;
   ScriptLogin(session.server);
@@ -252,15 +287,18 @@ TEST(FtpOperation, MissingLocalFileIsLoggedAndQueued) {
   ASSERT_EQ(session.messages[0].nodes.size(), 1u);
 }
 
-// A server that stops answering ends the connection after the transfer time-out.
+// A server that stops answering ends the connection after the transfer time-out, and the log
+// says so and for how long.
 TEST(FtpOperation, SilentServerEndsTheConnectionAfterTheTimeOut) {
   FtpTestSession session;
   session.transfer.m_nTransferTimeout = 1;
   session.server.Greet("220 Ready\r\n").Expect("USER ann", "");
   ASSERT_TRUE(session.Run());
   session.ExpectServerKeptToScript();
-  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Fail FTP Command: USER ann"));
-  EXPECT_TRUE(HasLine(session.shown->Lines(), "Error|Fail FTP Command: USER ann"));
+  const std::vector<std::string> log = session.TaskLogLines();
+  EXPECT_TRUE(HasLineStartingWith(log, "Fail FTP Command: USER ann (the server stopped answering for "));
+  EXPECT_TRUE(HasLineStartingWith(log, "Disconnect: " + session.ServerLabel() + " (no answer for "));
+  EXPECT_TRUE(HasLineStartingWith(session.shown->Lines(), "Error|Fail FTP Command: USER ann (the server stopped"));
   session.ExpectOnlyFinished(0);
 }
 
@@ -361,7 +399,8 @@ TEST(FtpOperation, StalledUploadIsGivenUpAndHandedBack) {
   ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); }));
   session.ExpectServerKeptToScript();
   const std::vector<std::string> log = session.TaskLogLines();
-  EXPECT_TRUE(HasLine(log, "Fail FTP Command: STOR big.bin"));
+  EXPECT_TRUE(HasLineStartingWith(log, "No data moved for "));
+  EXPECT_TRUE(HasLineStartingWith(log, "Fail FTP Command: STOR big.bin (the server stopped answering for "));
   for (const std::string& line : log) EXPECT_EQ(line.find("Successful upload"), std::string::npos) << line;
   ASSERT_EQ(session.messages.size(), 1u);
   EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);

@@ -1,7 +1,8 @@
 // Transfers that break, stall or meet a partial copy, against pyftpdlib on 127.0.0.1 with a
-// fault it plays once (pyftpdlib_peer.py): resumed uploads and downloads, a copy only renamed,
-// a stalled download retried after the transfer time-out, a refused "SIZE", and a server answer
-// handled while the data connection is inside its own notification.
+// fault it plays once (pyftpdlib_peer.py): resumed uploads and downloads, a copy only renamed, an
+// old copy replaced only by a whole new one, a stalled download retried after the transfer
+// time-out, a refused "SIZE", and a server answer handled while the data connection is inside its
+// own notification.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,11 +61,8 @@ TEST_F(FtpTransferFault, UploadResumesItsTemporaryCopy) {
   ASSERT_TRUE(Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/pub")); }));
   session.ExpectOnlyFinished(1);
   EXPECT_EQ(Md5Of(server->PubFolder() + "/big.bin"), Md5Of(local));
-  EXPECT_TRUE(InOrder(server->Commands(), {"PORT", "STOR big.bin.concord", "SIZE big.bin.concord", "REST 100000",
-                                           "APPE big.bin.concord", "DELE big.bin", "RNFR big.bin.concord",
-                                           "RNTO big.bin"}) ||
-              InOrder(server->Commands(), {"STOR big.bin.concord", "SIZE big.bin.concord", "REST 100000",
-                                           "APPE big.bin.concord", "DELE big.bin", "RNFR big.bin.concord",
+  EXPECT_TRUE(InOrder(server->Commands(), {"STOR big.bin.concord", "SIZE big.bin.concord", "REST 100000",
+                                           "APPE big.bin.concord", "SIZE big.bin.concord", "RNFR big.bin.concord",
                                            "RNTO big.bin"}));
   EXPECT_TRUE(HasLine(session.TaskLogLines(), "Wait...Retrying upload..."));
 }
@@ -108,6 +106,25 @@ TEST_F(FtpTransferFault, DownloadResumesOnTheNextConnection) {
     server = std::make_unique<PeerFtpServer>(PeerFtpServer::kPyftpdlib, PeerFaults{kBreakAt, -1});
     ASSERT_TRUE(server->Start());
   }
+}
+
+// A file that replaces one on the server goes under its temporary name and takes the old one's
+// name only once the server holds all of it; a server that renames onto no file has the old one
+// deleted just before.
+TEST_F(FtpTransferFault, ReplacingUploadLeavesTheOldCopyUntilTheNewOneIsWhole) {
+  PeerFaults faults;
+  faults.renameOver = false;
+  if (!StartServer(faults)) GTEST_SKIP() << "pyftpdlib is not available";
+  hgtest::WriteFile(server->PubFolder() + "/big.bin", "the last good copy");
+  const std::string local = hgtest::MakeTempDir("up") + "/big.bin";
+  hgtest::WriteRandomFile(local, kFileSize, 6);
+  ASSERT_TRUE(Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/pub")); }));
+  session.ExpectOnlyFinished(1);
+  EXPECT_EQ(Md5Of(server->PubFolder() + "/big.bin"), Md5Of(local));
+  EXPECT_FALSE(fs::exists(server->PubFolder() + "/big.bin.concord"));
+  EXPECT_TRUE(InOrder(server->Commands(), {"SIZE big.bin", "STOR big.bin.concord", "SIZE big.bin.concord",
+                                           "RNFR big.bin.concord", "RNTO big.bin", "DELE big.bin",
+                                           "RNFR big.bin.concord", "RNTO big.bin"}));
 }
 
 // A temporary copy an earlier attempt completed is only given its name.

@@ -88,7 +88,8 @@ TEST_P(FtpTransfer, UploadsATreeUnderTemporaryNames) {
   session.ExpectOnlyFinished(1);
   ExpectSameTree(local, server.PubFolder() + "/up", true);
   const std::vector<std::string> commands = server.Commands();
-  EXPECT_TRUE(InOrder(commands, {"MKD up", "STOR a.bin.concord", "DELE a.bin", "RNFR a.bin.concord", "RNTO a.bin"}));
+  EXPECT_TRUE(InOrder(commands, {"MKD up", "STOR a.bin.concord", "SIZE a.bin.concord", "RNFR a.bin.concord", "RNTO a.bin"}));
+  EXPECT_FALSE(HasLine(commands, "DELE a.bin"));  // nothing to delete: the new copy is renamed over
   EXPECT_TRUE(InOrder(commands, {"MKD sub", "MKD deeper", "STOR c.bin.concord", "RNTO c.bin"}));
   const auto fileTime = std::find_if(commands.begin(), commands.end(), [](const std::string& line) {
     return line.rfind("MDTM ", 0) == 0 && line.size() == 4 + 1 + 14 + 1 + 5 && line.substr(20) == "a.bin";

@@ -91,6 +91,25 @@ TEST(ProgressHeadless, ScenarioOnAPipeWritesLogLinesButNoItems) {
   ::close(pipeEnds[1]);
 }
 
+// The program told to end cancels every run for good: a ResetProgress, which takes back the
+// user's Cancel when the user then chooses to retry, leaves that cancel.
+TEST(ProgressHeadless, CancelOfTheProgramsEndOutlivesAReset) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+  const DisplayOn display(pipeEnds[1]);
+  const std::shared_ptr<CDoubleProgress> pressed = MadeProgress();
+  pressed->OnCancel();
+  pressed->ResetProgress();
+  EXPECT_EQ(pressed->IsCancelled(), 0);
+
+  const std::shared_ptr<CDoubleProgress> ended = MadeProgress();
+  EXPECT_EQ(CancelEveryRun(), 2);
+  ended->ResetProgress();
+  EXPECT_EQ(ended->IsCancelled(), 1);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+}
+
 TEST(ProgressHeadless, OnATerminalOneLineIsRewrittenAndClearedAtTheEnd) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);

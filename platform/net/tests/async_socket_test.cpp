@@ -198,7 +198,7 @@ struct ThreadObserver {
 };
 
 // A listener with backlog 0 that never accepts: once one connection waits in its queue, further
-// handshakes are dropped, so a connect can only time out.
+// handshakes are dropped, so a connect can only time out or be given up.
 TEST(AsyncSocket, ConnectWaitTimesOutAndKeepsThreadPumping) {
   hgtest::LoopbackListener listener(0);
   ASSERT_TRUE(listener.FillAcceptQueue());
@@ -214,6 +214,13 @@ TEST(AsyncSocket, ConnectWaitTimesOutAndKeepsThreadPumping) {
   EXPECT_EQ(observer.posted, 1);
   EXPECT_GE(observer.ticks, 1);
 
+  // A connect that is given up (a cancel nothing posts) ends as interrupted, not timed out.
+  RecordingSocket givenUp;
+  ASSERT_TRUE(givenUp.Create());
+  const int ticksBefore = observer.ticks;
+  EXPECT_FALSE(givenUp.ConnectWait("127.0.0.1", listener.Port(), INFINITE, [&] { return observer.ticks > ticksBefore; }));
+  EXPECT_EQ(GetLastError(), WSAEINTR);
+  EXPECT_FALSE(givenUp.IsOpen());
 }
 
 // A plain peer on 127.0.0.1 and the connection it accepted from `client`.

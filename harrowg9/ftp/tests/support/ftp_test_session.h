@@ -59,5 +59,7 @@ class FtpTestSession {
 
 // True when the lines hold this one.
 bool HasLine(const std::vector<std::string>& lines, const std::string& line);
+// True when one of the lines starts with `start` (what follows it varies, a time taken).
+bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& start);
 
 }  // namespace hgtest

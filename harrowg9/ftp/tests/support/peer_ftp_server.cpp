@@ -90,6 +90,7 @@ bool PeerFtpServer::StartPyftpdlib() {
   std::vector<std::string> arguments = {kSystemPython, HG_PYFTPDLIB_PEER, root, portFile, log_};
   if (faults_.breakAfter >= 0) arguments.insert(arguments.end(), {"--break-after", std::to_string(faults_.breakAfter)});
   if (faults_.stallAfter >= 0) arguments.insert(arguments.end(), {"--stall-after", std::to_string(faults_.stallAfter)});
+  if (!faults_.renameOver) arguments.emplace_back("--no-rename-over");
   if (!Spawn(arguments)) return false;
   if (!WaitUntil([&] { return fs::exists(portFile); })) return false;
   port_ = static_cast<unsigned short>(std::stoi(ReadFile(portFile)));

@@ -13,6 +13,7 @@ namespace hgtest {
 struct PeerFaults {
   long long breakAfter = -1;  // the first transfer reaching that many bytes breaks with 426
   long long stallAfter = -1;  // the first download stops sending after that many bytes
+  bool renameOver = true;     // false: a rename onto a file that is there is refused
 };
 
 class PeerFtpServer {
