@@ -429,6 +429,38 @@ TEST(ItemListBackup, FoldersAreStoredWithTheirOwnModes) {
   }
 }
 
+// No two members share a name: a file whose name an earlier file of the call took (the bare
+// names of files in two folders) is left out, told to the caller and logged, so that no restore
+// gives one of them the other's bytes. A folder met again is the same folder, stored once.
+TEST(ItemListBackup, AFileWhoseNameIsTakenIsLeftOutAndTold) {
+  const std::string root = hgtest::MakeTempDir("taken");
+  hgtest::WriteFile(root + "/a/readme.txt", "first");
+  hgtest::WriteFile(root + "/b/readme.txt", "second");
+  const std::string log = root + "/run.log";
+  for (const int noFolderNames : {1, 0}) {
+    SCOPED_TRACE(noFolderNames ? "bare names" : "folder named twice");
+    Backup b(root + "/set.zip", {root + "/a/readme.txt", root + "/b/readme.txt", root + "/a/", root + "/a/"});
+    b.transcript.logPath = Win(log);
+    b.command.noFolderNames = noFolderNames;
+    ASSERT_EQ(b.Run(), kZipOk);
+    std::vector<std::string> names;
+    for (const ZipMember& member : DirectoryOf(root + "/set.zip").members) names.emplace_back(member.Name());
+    const std::string a = ProposedStoredName(Win(root + "/a"));
+    const std::string b2 = ProposedStoredName(Win(root + "/b"));
+    const std::vector<std::string> expected =
+        noFolderNames ? std::vector<std::string>{"readme.txt"}
+                      : std::vector<std::string>{a + "/readme.txt", b2 + "/readme.txt", a + "/"};
+    EXPECT_EQ(names, expected);
+    std::vector<std::string> told;
+    for (const std::string& message : b.transcript.messages) {
+      if (message.starts_with(std::to_string(kMessageNameTaken) + " ")) told.push_back(message);
+    }
+    EXPECT_EQ(told, noFolderNames ? std::vector<std::string>{"21 0 0 " + Win(root + "/b/readme.txt")}
+                                  : std::vector<std::string>{});
+  }
+  EXPECT_NE(hgtest::ReadFile(log).find("Another file is backed up under its name"), std::string::npos);
+}
+
 // Two files whose paths part only after the item record's length: each would be stored under
 // the same cut name, and every restore would give one file the other's bytes. Both are left
 // out, each told to the caller and logged with its reason; the rest is stored.
