@@ -226,9 +226,10 @@ struct VolumeSettings {
 constexpr std::uint64_t kMinimumVolumeSize = 64 * 1024;
 
 // Item-list backups (actions 3 and 4) take every item of `items` in double quotes, separated
-// by blanks: a file; a folder ending in '\', stored as a folder member unless noEmptyFolders
-// (or noFolderNames) is set; or a folder followed by a name pattern with '*' or '?', standing for
-// the matching files of that folder. Stored names are the paths without drive or share root,
+// by blanks: a file; a folder ending in '\', stored as a folder member with its mode unless
+// noFolderNames is set, or noEmptyFolders and its mode is the usual 0755 (a folder any restore
+// makes for the files in it); or a folder followed by a name pattern with '*' or '?', standing
+// for the matching files of that folder. Stored names are the paths without drive or share root,
 // '/' separated, or the bare file names with noFolderNames; the per-file callback may rename. No
 // two members of a call share a name: a file whose name is taken is left out (message 21).
 // A missing or unreadable file is reported (engine message 16) and left out; the call still

@@ -48,6 +48,9 @@ struct ScanRules {
         largeDiscFiles(job.m_pCD->m_b4GBLimit != 0),
         folderNames(job.m_pFolder->m_nFolderNames),
         includeEmptyFolders(job.m_pFolder->m_bIncludeEmptyFolders != 0),
+        // Folder names are kept where a folder's mode can be: in an archive or a folder of copies.
+        folderModes(!includeEmptyFolders && folderNames != kNoFolderNames &&
+                    !(duplicateFiles && (job.m_bDiscTarget || job.m_nRemoteKind != 0))),
         includeSubfolders(job.m_bIncludeSubfolders != 0),
         archiveBitOnly(job.m_pAdvanced->m_bArchiveBitOnly != 0),
         dateFilter(job.m_pDateFilter->m_bDateFilter != 0),
@@ -65,6 +68,8 @@ struct ScanRules {
   bool largeDiscFiles;
   int folderNames;
   bool includeEmptyFolders;
+  // Without empty folders, a folder whose mode no restore would make is still an item.
+  bool folderModes;
   bool includeSubfolders;
   bool archiveBitOnly;
   bool dateFilter;
@@ -190,9 +195,8 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       if (IsDotEntry(data.cFileName)) continue;
       const std::string path = folder + data.cFileName;
       if (IsFolderFilteredOut(path, job.m_filters)) continue;
-      if (rules.includeEmptyFolders && rules.names.FirstVisit(path)) {
-        AddFolderItem(path, data, sourceRoot, job, log, rules);
-      }
+      const bool folderItem = rules.includeEmptyFolders || (rules.folderModes && HasOwnFolderMode(path));
+      if (folderItem && rules.names.FirstVisit(path)) AddFolderItem(path, data, sourceRoot, job, log, rules);
       if (!rules.includeSubfolders) continue;
       if (rules.isoDisc && data.cFileName.find(';') != std::string::npos) {
         LogRefusal(job, log, path, kSemicolonSuffix);

@@ -378,6 +378,28 @@ TEST_F(SourceScanTest, EachFileIsListedOnceUnderANameOfItsOwn) {
   EXPECT_TRUE(LogHas(Posix(refused) + " [Name taken]")) << refused;
 }
 
+// Without "Include Empty Folder" a folder is still an item when its mode is not the 0755 any
+// restore gives the folders it makes (private, passable, sticky), wherever folder names are
+// kept; without folder names none is.
+TEST_F(SourceScanTest, FoldersOfModesNoRestoreMakesAreItemsOfTheirOwn) {
+  for (const auto& [folder, mode] :
+       {std::pair{"private", 0700}, {"passable", 0711}, {"shared", 01777}, {"plain", 0755}}) {
+    MakeFile(std::string("src/") + folder + "/in.txt");
+    ASSERT_EQ(::chmod(Posix(std::string("src/") + folder).c_str(), mode), 0);
+  }
+  job_.m_bIncludeSubfolders = 1;
+  SetSources({Windows("src") + "\\*.*"});
+  for (const int folderNames : {1, 0}) {
+    job_.m_pFolder->m_nFolderNames = folderNames;
+    ASSERT_EQ(BuildBackupItemList(job_, 0, nullptr), 1);
+    std::vector<std::string> expected = {"src\\passable\\in.txt", "src\\plain\\in.txt", "src\\private\\in.txt",
+                                         "src\\shared\\in.txt"};
+    if (folderNames != 0) expected.insert(expected.end(), {"src\\passable\\", "src\\private\\", "src\\shared\\"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Scanned(), expected) << folderNames;
+  }
+}
+
 TEST_F(SourceScanTest, CancelStopsTheScanAndShadowCopyRefusesNetworkSources) {
   MakeFile("src/a.txt");
   SetSources({Windows("src") + "\\*.*"});
