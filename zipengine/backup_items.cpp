@@ -58,8 +58,15 @@ void ReadLink(const std::string& posixPath, const struct stat& info, BackupItem&
   item.modified = info.st_mtim;
 }
 
-// A folder's member keeps its permissions as a file's does: a private folder stays private.
-std::uint32_t FolderMode(const struct stat& info) { return S_IFDIR | static_cast<std::uint32_t>(info.st_mode & 0777); }
+// A folder's member keeps its permissions as a file's does: a private folder stays private, a
+// shared one keeps its sticky bit.
+std::uint32_t FolderMode(const struct stat& info) { return S_IFDIR | static_cast<std::uint32_t>(info.st_mode & 07777); }
+
+// Without empty folders a folder is still stored when its mode is one that no restore would
+// give a folder it makes for the files inside.
+bool KeepsFolder(const BackupItem& item, const ItemListRules& rules) {
+  return !rules.noEmptyFolders || item.unixMode != kDefaultFolderMode;
+}
 
 // Keeps `name` as a stored name ('/' separated; a folder's ending in '/') in the list.
 std::string_view KeepStoredName(std::string_view name, bool folder, BackupItemList& items) {
@@ -78,7 +85,7 @@ void AddItem(std::string_view windowsPath, bool folder, const ItemListRules& rul
   std::string posixPath = paths.ToPosixPath(windowsPath);
   if (folder) {
     while (!posixPath.empty() && posixPath.size() > 1 && posixPath.back() == '/') posixPath.pop_back();
-    if (rules.noFolderNames || rules.noEmptyFolders) return;
+    if (rules.noFolderNames) return;
     if (StoredNameStart(windowsPath) == windowsPath.size()) return;  // no name to store it under
   }
   BackupItem item;
@@ -103,6 +110,7 @@ void AddItem(std::string_view windowsPath, bool folder, const ItemListRules& rul
     // The walk does not learn modes; a folder that vanished since keeps the usual one.
     struct stat info {};
     if (folder) item.unixMode = ::stat(posixPath.c_str(), &info) == 0 ? FolderMode(info) : kDefaultFolderMode;
+    if (folder && !KeepsFolder(item, rules)) return;
     item.device = scanned->device;
     item.inode = scanned->inode;
     keepTexts();
@@ -123,6 +131,7 @@ void AddItem(std::string_view windowsPath, bool folder, const ItemListRules& rul
     item.size = folder ? 0 : static_cast<std::uint64_t>(info.st_size);
     item.modified = info.st_mtim;
     if (folder) item.unixMode = FolderMode(info);
+    if (folder && !KeepsFolder(item, rules)) return;
     item.device = info.st_dev;
     item.inode = info.st_ino;
     if (!folder && rules.archiveBitOnly &&

@@ -67,7 +67,7 @@ class BackupItemList {
 
 struct ItemListRules {
   bool noFolderNames = false;
-  bool noEmptyFolders = false;
+  bool noEmptyFolders = false;  // but for folders whose mode is not the usual 0755
   bool archiveBitOnly = false;  // files whose archive bit is clear are passed over
 };
 

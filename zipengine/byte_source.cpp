@@ -30,7 +30,7 @@ std::unique_ptr<FileSource> FileSource::OpenAt(int folderFd, const std::string& 
     return nullptr;
   }
   return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(info.st_size), info.st_mtim,
-                                                    info.st_dev, info.st_ino, 0100000 | (info.st_mode & 0777)));
+                                                    info.st_dev, info.st_ino, 0100000 | (info.st_mode & 07777)));
 }
 
 std::unique_ptr<FileSource> FileSource::OpenListedAt(int folderFd, const std::string& name,
@@ -53,7 +53,7 @@ FileSource::Check FileSource::CheckListed(int& error) {
   }
   if ((error = platform::RefusalOf(info)) != 0) return Check::kRefused;
   if (info.st_dev != device_ || info.st_ino != inode_) return Check::kOtherFile;
-  unixMode_ = 0100000 | (info.st_mode & 0777);
+  unixMode_ = 0100000 | (info.st_mode & 07777);
   // A walk's time may keep tenths of a microsecond only.
   const bool same = static_cast<std::uint64_t>(info.st_size) == size_ && info.st_mtim.tv_sec == modified_.tv_sec &&
                     info.st_mtim.tv_nsec / 100 == modified_.tv_nsec / 100;

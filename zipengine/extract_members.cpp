@@ -32,6 +32,7 @@
 #include "zipengine/member_path.h"
 #include "zipengine/parallel_file_writer.h"
 #include "zipengine/result_codes.h"
+#include "zipengine/zip_format.h"
 
 namespace zipengine {
 namespace {
@@ -110,16 +111,27 @@ mode_t ProcessUmask() {
   return 022;
 }
 
-// The permission bits a folder member gets: its own from a Unix host, never writable by all; 0
-// leaves the folder as it was made.
-mode_t FolderMode(const ZipMember& member) { return member.UnixMode() & 0777 & ~static_cast<mode_t>(S_IWOTH); }
+// The bits of a stored mode that come back: the set-user-ID and set-group-ID bits only when
+// root restores (nobody else may grant them); never writable by all, but for a sticky folder,
+// shared as /tmp is, where nobody may remove another's files.
+mode_t PermissionsOf(std::uint32_t stored, bool folder) {
+  static const bool root = ::geteuid() == 0;
+  mode_t mode = stored & 07777;
+  if (!root) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+  if (!folder || (mode & S_ISVTX) == 0) mode &= ~static_cast<mode_t>(S_IWOTH);
+  return mode;
+}
 
-// The permission bits an extracted file gets: its own from a Unix host, otherwise read-only or
-// not as its attributes say; never writable by all.
+// The permission bits a folder member gets: its own from a Unix host; 0 leaves the folder as it
+// was made.
+mode_t FolderMode(const ZipMember& member) { return PermissionsOf(member.UnixMode(), true); }
+
+// The permission bits an extracted file gets: its own from a Unix host, even none at all;
+// otherwise read-only or not as its attributes say.
 mode_t FileMode(const ZipMember& member) {
-  mode_t mode = member.UnixMode() & 0777;
-  if (mode == 0) mode = (member.DosAttributes() & 0x01) ? 0444 : 0644;
-  return mode & ~static_cast<mode_t>(S_IWOTH);
+  const bool stored = member.Host() == format::kHostUnix && (member.externalAttributes >> 16) != 0;
+  if (stored) return PermissionsOf(member.UnixMode(), false);
+  return (member.DosAttributes() & 0x01) ? 0444 : 0644;
 }
 
 // Each worker keeps its buffers for the members it reads, until the call ends with it.

@@ -10,9 +10,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/file_attributes.h"
@@ -41,6 +42,7 @@ namespace {
 constexpr const char* kProcessingText = "Processing Item List... Please wait.";
 constexpr const char* kCouldNotStoreText = "File could not be backed up";
 constexpr const char* kNameTooLongText = "Path too long to be backed up";
+constexpr const char* kNameTakenText = "Another file is backed up under its name";
 // What a fed item's texts take about: its path twice and its stored name.
 constexpr std::size_t kFedItemTextBytes = 256;
 
@@ -322,6 +324,7 @@ class ItemListBackup {
     std::size_t nameBytes = 0;
     for (const BackupItem& item : items_) nameBytes += item.storedName.size();
     writer_.ExpectMembers(items_.size(), nameBytes);
+    namesStored_.reserve(items_.size());
     const int level = std::clamp(command_.level, 0, 9);
     std::unique_ptr<ParallelPacker> own;
     ParallelPacker* packer = PackedAhead(level, jobOf);
@@ -426,9 +429,12 @@ class ItemListBackup {
       described.name.clear();
     }
     const std::string& name = described.name;
-    if (name.empty()) {
+    // One name holds one member: a second file under it would be lost on every restore. A
+    // folder met again is the same folder.
+    const bool taken = !name.empty() && namesStored_.contains(name);
+    if (name.empty() || taken) {
       if (job != SIZE_MAX) packer.Drop(job, 0);  // taken even when not wanted: the window moves on
-      return kZipOk;
+      return taken && !item.folder ? NameTaken(index) : kZipOk;
     }
 
     described.level = std::clamp(command_.level, 0, 9);
@@ -463,8 +469,8 @@ class ItemListBackup {
     }
     if (result != kZipOk) return result;
     stored_.push_back(index);
-    // Only an update copies members of the archive before, passing over the names stored anew.
-    if (existing_.directory) storedNames_.insert(name);
+    // Kept in the list's own blocks, which never move; most names are the ones it proposed.
+    namesStored_.insert(name == UpToNul(item.storedName) ? UpToNul(item.storedName) : items_.Keep(name));
     return kZipOk;
   }
 
@@ -575,11 +581,20 @@ class ItemListBackup {
     return messages_.Ask(kMessageNameTooLong, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
   }
 
+  // A file whose name another file of the call took is left out, unless the caller stops the run.
+  int NameTaken(std::size_t index) {
+    if (int result = SettleFeed(); result != kZipOk) return result;
+    std::string name(items_[index].sourcePath);
+    log_.Line(name, kNameTakenText);
+    return messages_.Ask(kMessageNameTaken, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
+  }
+
+  // Only an update copies members of the archive before, passing over the names stored anew.
   int CopyKeptMembers() {
     if (!existing_.directory) return kZipOk;
     for (const ZipMember& member : existing_.directory->members) {
       bool replaced = false;
-      for (const std::string& name : storedNames_) replaced = replaced || SameMemberName(name, member.Name());
+      for (const std::string_view name : namesStored_) replaced = replaced || SameMemberName(name, member.Name());
       if (replaced) continue;
       if (int result = writer_.CopyMember(*existing_.file, member); result != kZipOk) return result;
     }
@@ -681,7 +696,8 @@ class ItemListBackup {
     int error = 0;
     bool replaced = false;
   } failure_;
-  std::set<std::string> storedNames_;
+  // The names of the members stored by this call.
+  std::unordered_set<std::string_view> namesStored_;
 };
 
 }  // namespace

@@ -107,6 +107,11 @@ constexpr std::int32_t kFileNotStored = 1;
 // holds; name = its Windows-form path (as far as the buffer holds it). The file is left out, never
 // stored under a cut name, which another file may share; the call goes on, unless the answer is 2.
 constexpr std::uint32_t kMessageNameTooLong = 20;
+// dzip: the name a file would be stored under (after the per-file callback) is the name of a
+// member this call stored already; name = the file's Windows-form path. The file is left out, so
+// that no restore gives one of the two files the other's bytes; the call goes on, unless the
+// answer is 2. A folder met again under its name is the same folder: it is passed over untold.
+constexpr std::uint32_t kMessageNameTaken = 21;
 // dunzip extraction: a member could not be extracted and nothing of it was left in place; name =
 // the member's stored name ('\' separated), A = its index, B = the dunzip code of its failure
 // (28, 39, 44, 50, ...), caption = the reason where the code does not say it all (a folder in the
@@ -221,10 +226,12 @@ struct VolumeSettings {
 constexpr std::uint64_t kMinimumVolumeSize = 64 * 1024;
 
 // Item-list backups (actions 3 and 4) take every item of `items` in double quotes, separated
-// by blanks: a file; a folder ending in '\', stored as a folder member unless noEmptyFolders
-// (or noFolderNames) is set; or a folder followed by a name pattern with '*' or '?', standing for
-// the matching files of that folder. Stored names are the paths without drive or share root,
-// '/' separated, or the bare file names with noFolderNames; the per-file callback may rename.
+// by blanks: a file; a folder ending in '\', stored as a folder member with its mode unless
+// noFolderNames is set, or noEmptyFolders and its mode is the usual 0755 (a folder any restore
+// makes for the files in it); or a folder followed by a name pattern with '*' or '?', standing
+// for the matching files of that folder. Stored names are the paths without drive or share root,
+// '/' separated, or the bare file names with noFolderNames; the per-file callback may rename. No
+// two members of a call share a name: a file whose name is taken is left out (message 21).
 // A missing or unreadable file is reported (engine message 16) and left out; the call still
 // succeeds when anything was stored. moveFiles deletes each stored file, and the clear-archive-bit
 // option clears its bit, only after the complete archive replaced the old one; a file left out

@@ -102,13 +102,18 @@ platform::BOOL CopyVolumeForBackup(const std::string& source, const std::string&
 
 int CopyBackupItem(const std::string& source, const std::string& destination, CTaskJob& job) {
   const int destinationKind = GetPathKind(destination);
-  if (job.m_pFolder->m_bIncludeEmptyFolders && GetPathKind(source) == PATH_FOLDER) {
-    if (destinationKind == PATH_FOLDER) return kCopyFolderMade;
+  if (GetPathKind(source) == PATH_FOLDER) {
     if (destinationKind == PATH_FILE) return kCopyFailed;
-    if (!CreatePrivateDirectoryTree(destination)) return kCopyFailed;
-    if (job.m_pAdvanced->m_bMoveFiles && job.m_run.copyProgress != nullptr) {
-      job.m_run.copyProgress->madeFolderSources.push_back(source);
+    if (destinationKind != PATH_FOLDER) {
+      if (!CreatePrivateDirectoryTree(destination)) return kCopyFailed;
+      // A move takes the folders along only when the task keeps empty folders; otherwise a folder
+      // is an item for its mode alone.
+      CopyProgressContext* context = job.m_run.copyProgress;
+      if (job.m_pFolder->m_bIncludeEmptyFolders && job.m_pAdvanced->m_bMoveFiles && context != nullptr) {
+        context->madeFolderSources.push_back(source);
+      }
     }
+    platform::CopyFolderPermissionsOwnerOnly(source, destination);
     return kCopyFolderMade;
   }
   if (destinationKind == PATH_FOLDER) return kCopyFailed;

@@ -1,8 +1,9 @@
 #pragma once
 // One item of a duplicate-files backup copied as itself: a file over whatever stood at its
-// destination, or a folder made for an empty source folder. A copy never stands under its real
-// name before it is whole. The progress of the copies goes to the run's progress window through
-// the context the copying stage keeps in the job.
+// destination, or a folder made for a source folder (an empty one, or one whose mode a copy
+// keeps), with its source's permissions as an owner-only copy keeps them. A copy never stands
+// under its real name before it is whole. The progress of the copies goes to the run's progress
+// window through the context the copying stage keeps in the job.
 #include <atomic>
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_operations.h"
+#include "platform/base/file_status.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/path_map.h"
 #include "records/archive_listing.h"
@@ -45,6 +46,13 @@ int CollectFolderFiles(const std::string& patternPath, bool recurse, std::vector
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
   return result;
+}
+
+bool HasOwnFolderMode(std::string_view path) {
+  constexpr std::uint32_t kUsualFolderMode = 0755;
+  platform::FileStatus status;
+  return platform::QueryFileStatus(platform::ToPosixPath(path), status) && status.IsFolder() &&
+         (status.mode & 07777) != kUsualFolderMode;
 }
 
 void ClearArchiveAttribute(std::string_view path) {

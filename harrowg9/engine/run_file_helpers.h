@@ -21,6 +21,11 @@ void InsertSubfolder(std::string& patternPath, std::string_view name);
 // link loop ends. 1, also when nothing matches.
 int CollectFolderFiles(const std::string& patternPath, bool recurse, std::vector<std::string>& files);
 
+// True for a folder whose mode (its sticky and set-ID bits with the rest) is not the usual 0755
+// that any restore gives a folder it makes for the files inside: a backup keeps an entry of its
+// own for it. False when it cannot be looked at.
+bool HasOwnFolderMode(std::string_view path);
+
 // Clears a file's archive bit and keeps its other attributes; nothing for a missing file.
 void ClearArchiveAttribute(std::string_view path);
 

@@ -12,6 +12,7 @@
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_own_files.h"
+#include "harrowg9/engine/scan_item_names.h"
 #include "harrowg9/engine/scan_pack_feed.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/engine/scan_checks.h"
@@ -41,18 +42,22 @@ constexpr std::size_t kIsoNameLimit = 128;
 
 // The job's settings the scan reads, taken once per walk.
 struct ScanRules {
-  explicit ScanRules(const CTaskJob& job)
+  explicit ScanRules(const CTaskJob& job, const std::vector<std::string>& sources = {})
       : duplicateFiles(job.m_nArchiveFormat == kDuplicateFiles),
         isoDisc(duplicateFiles && job.m_bDiscTarget && !job.m_pCD->m_bUdf),
         largeDiscFiles(job.m_pCD->m_b4GBLimit != 0),
         folderNames(job.m_pFolder->m_nFolderNames),
         includeEmptyFolders(job.m_pFolder->m_bIncludeEmptyFolders != 0),
+        // Folder names are kept where a folder's mode can be: in an archive or a folder of copies.
+        folderModes(!includeEmptyFolders && folderNames != kNoFolderNames &&
+                    !(duplicateFiles && (job.m_bDiscTarget || job.m_nRemoteKind != 0))),
         includeSubfolders(job.m_bIncludeSubfolders != 0),
         archiveBitOnly(job.m_pAdvanced->m_bArchiveBitOnly != 0),
         dateFilter(job.m_pDateFilter->m_bDateFilter != 0),
         shadowCopy(job.m_pAdvanced->m_bOpenFileBackup != 0),
         logEveryFile(job.m_pLog->m_nLogLevel == 1 ? 1 : 0),
         ownFiles(job),
+        names(job, sources),
         packAhead(job.m_run.runContext != nullptr ? job.m_run.runContext->packAhead.get() : nullptr,
                   job.m_run.runContext != nullptr && job.m_run.runContext->storingAhead
                       ? &job.m_run.runContext->storingAhead->Feed()
@@ -63,12 +68,15 @@ struct ScanRules {
   bool largeDiscFiles;
   int folderNames;
   bool includeEmptyFolders;
+  // Without empty folders, a folder whose mode no restore would make is still an item.
+  bool folderModes;
   bool includeSubfolders;
   bool archiveBitOnly;
   bool dateFilter;
   bool shadowCopy;
   int logEveryFile;
   RunOwnFiles ownFiles;
+  ScanItemNames names;
   ScanPackFeed packAhead;
 };
 
@@ -116,6 +124,9 @@ void AddFolderItem(std::string path, const platform::WIN32_FIND_DATA& data, cons
     if (ComputeDestinationPath(path, name, sourceRoot, job)) {
       LogRefusal(job, log, path, kTooLongSuffix);
       refused = true;
+    } else if (!rules.names.TakeCopyName(job, name)) {
+      job.m_run.destinations.pop_back();  // a folder of another source's: the same folder
+      return;
     }
   } else {
     path += '\\';
@@ -132,7 +143,7 @@ void AddFolderItem(std::string path, const platform::WIN32_FIND_DATA& data, cons
 // Checks a selected file against the target's limits and records its names; false when refused.
 // `storedName` receives the relative name recorded for it, if any.
 bool AcceptFile(const std::string& path, const std::string& name, const platform::WIN32_FIND_DATA& data,
-                const std::string& sourceRoot, CTaskJob& job, CLog* log, const ScanRules& rules,
+                const std::string& sourceRoot, CTaskJob& job, CLog* log, ScanRules& rules,
                 std::string_view& storedName) {
   if (rules.isoDisc) {
     if (ExceedsZipFileSizeLimit(data, rules.largeDiscFiles)) {
@@ -147,6 +158,11 @@ bool AcceptFile(const std::string& path, const std::string& name, const platform
   if (rules.duplicateFiles) {
     if (ComputeDestinationPath(path, name, sourceRoot, job)) {
       LogRefusal(job, log, path, kTooLongSuffix);
+      return false;
+    }
+    if (!rules.names.TakeCopyName(job, name)) {
+      job.m_run.destinations.pop_back();
+      LogAndShow(log, job.m_run.logWindow, platform::ToDisplayPath(path) + kNameTakenSuffix, kRunLogRed);
       return false;
     }
   } else if (rules.folderNames == kRelativeFolderNames) {
@@ -179,7 +195,8 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       if (IsDotEntry(data.cFileName)) continue;
       const std::string path = folder + data.cFileName;
       if (IsFolderFilteredOut(path, job.m_filters)) continue;
-      if (rules.includeEmptyFolders) AddFolderItem(path, data, sourceRoot, job, log, rules);
+      const bool folderItem = rules.includeEmptyFolders || (rules.folderModes && HasOwnFolderMode(path));
+      if (folderItem && rules.names.FirstVisit(path)) AddFolderItem(path, data, sourceRoot, job, log, rules);
       if (!rules.includeSubfolders) continue;
       if (rules.isoDisc && data.cFileName.find(';') != std::string::npos) {
         LogRefusal(job, log, path, kSemicolonSuffix);
@@ -195,7 +212,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       continue;
     }
     std::string path = folder + data.cFileName;
-    if (rules.ownFiles.Holds(path)) continue;
+    if (rules.ownFiles.Holds(path) || !rules.names.FirstVisit(path)) continue;
     if (!SelectsFile(path, data, job, rules)) continue;
     if (!link && (data.dwFileAttributes & platform::FILE_ATTRIBUTE_SYSTEM)) {
       // A pipe, socket or device: opening it may block for ever, and it holds no file to keep.
@@ -272,13 +289,13 @@ int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
   BuildTaskFilters(job.m_filters, inclusion, exclusion);
   job.m_filters.includeSubfolders = job.m_bIncludeSubfolders != 0;
 
-  ScanRules rules(job);
   std::vector<std::string> sources = SplitSources(job.m_strSources);
+  std::sort(sources.begin(), sources.end());
+  ScanRules rules(job, sources);
   if (rules.shadowCopy) {
     if (!std::all_of(sources.begin(), sources.end(), [](const std::string& s) { return IsDrivePath(s); })) return 0;
     run.shadowRootLength = JoinPath(run.workingFolder, "Vss").size() + 1;
   }
-  std::sort(sources.begin(), sources.end());
   run.sourceRootCount = static_cast<unsigned>(sources.size());
   run.missingSourceRoots = static_cast<unsigned>(std::count_if(sources.begin(), sources.end(), IsSourceRootMissing));
 

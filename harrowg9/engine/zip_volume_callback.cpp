@@ -21,6 +21,7 @@
 #include "harrowg9/engine/media_checks.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_questions.h"
+#include "harrowg9/engine/scan_item_names.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/display_path.h"
@@ -207,6 +208,13 @@ class VolumeCallback {
     return kAnswerGoOn;
   }
 
+  // Left out because another file of the run is stored under its name: the run is not whole.
+  int NameTaken(const char* name) {
+    ++run_.skippedCount;
+    if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + kNameTakenSuffix);
+    return kAnswerGoOn;
+  }
+
   // Stored as it was read while it changed, or left out as another file than the scan saw: the
   // run is not whole.
   int FileChanged(const char* name) {
@@ -381,6 +389,7 @@ int ZipVolumeCallback(std::uint32_t code, std::uint32_t, std::int32_t a, std::in
     case zipengine::kMessageFileLocked: return callback.FileLocked(a, name);
     case zipengine::kMessageFileChanged: return callback.FileChanged(name);
     case zipengine::kMessageNameTooLong: return callback.NameTooLong(name);
+    case zipengine::kMessageNameTaken: return callback.NameTaken(name);
     default: return kAnswerGoOn;
   }
 }

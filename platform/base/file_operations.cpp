@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -319,6 +320,28 @@ BOOL EnsurePrivateDirectory(std::string_view path) {
   // Ours alone: nobody else need look in either.
   if (chmod(posixPath.c_str(), 0700) != 0) return Fail(ERROR_ACCESS_DENIED);
   return TRUE;
+}
+
+BOOL CopyFolderPermissionsOwnerOnly(std::string_view existing, std::string_view target) {
+  std::string from;
+  std::string to;
+  FileStatus source;
+  if (!MapFilePath(existing, from) || !MapFilePath(target, to) || !QueryFileStatus(from, source)) return FALSE;
+  if (!source.IsFolder()) return Fail(ERROR_DIRECTORY);
+  mode_t mode = S_IRWXU;
+  for (const auto& [read, pass] : {std::pair{S_IRGRP, S_IXGRP}, std::pair{S_IROTH, S_IXOTH}}) {
+    if ((source.mode & read) == 0) mode |= source.mode & pass;
+  }
+  while (to.size() > 1 && to.back() == '/') to.pop_back();
+  const int fd = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENOTDIR) return Fail(ERROR_ACCESS_DENIED);
+    SetLastErrorForPath(errno, to);
+    return FALSE;
+  }
+  const bool set = fchmod(fd, mode) == 0;
+  close(fd);
+  return set ? TRUE : Fail(ERROR_ACCESS_DENIED);
 }
 
 BOOL RemoveDirectory(std::string_view path) {

@@ -106,4 +106,11 @@ BOOL EnsurePrivateDirectory(std::string_view path);
 // 145 when the folder is not empty, 267 when the path is a file.
 BOOL RemoveDirectory(std::string_view path);
 
+// Ours: gives the folder `target`, a copy of the folder `existing` for its owner alone, every
+// right of its owner and, of the others' rights, only the passage through it that they have
+// without listing it (0711 stays 0711; 0755 and 0555 give 0700): nobody else may list or change
+// it, and the folders below it stay as reachable as their sources. A link at `target` is not
+// followed (5).
+BOOL CopyFolderPermissionsOwnerOnly(std::string_view existing, std::string_view target);
+
 }  // namespace platform

@@ -148,7 +148,9 @@ status=$?
 task_log Locked | grep -qF "a.txt [Locked]" || fail "no [Locked] line"
 [[ "$(last_line Locked)" == "--- Harrowgleam Backup Completed - Backed up successfully --- "* ]] ||
   fail "last line: $(last_line Locked)"
-[[ "$(unzip -Z1 "$data/MyBackup/Locked.zip" 2>/dev/null)" == "${src#/}/sub/b.bin" ]] || fail "the archive"
+# sub, opened to all (0777) above, keeps its mode in an entry of its own.
+[[ "$(unzip -Z1 "$data/MyBackup/Locked.zip" 2>/dev/null | tr '\n' ' ')" == "${src#/}/sub/ ${src#/}/sub/b.bin " ]] ||
+  fail "the archive"
 end
 
 begin "demo of run.sh"

@@ -389,14 +389,15 @@ TEST(ItemListBackup, OnlyNamesThatAreUtf8CarryTheUtf8Flag) {
   }
 }
 
-// Each folder is stored with its own mode, as a file is, whether the caller's walk described
-// it or not: a private folder comes back private.
+// Each folder is stored with its whole mode, as a file is, whether the caller's walk described
+// it or not: a private folder comes back private, a shared one sticky. Without empty folders a
+// folder is still stored when its mode is not the 0755 any restore gives the folders it makes.
 TEST(ItemListBackup, FoldersAreStoredWithTheirOwnModes) {
   const std::string root = hgtest::MakeTempDir("modes");
   const struct {
     const char* name;
     std::uint32_t mode;
-  } rows[] = {{"private", 0700}, {"group", 0750}, {"open", 0755}};
+  } rows[] = {{"private", 0700}, {"group", 0750}, {"shared", 01777}, {"open", 0755}};
   std::string items;
   for (const auto& row : rows) {
     const std::string folder = root + "/tree/" + row.name;
@@ -406,27 +407,64 @@ TEST(ItemListBackup, FoldersAreStoredWithTheirOwnModes) {
   }
   std::vector<ScannedItem> scanned(std::size(rows), ScannedItem{.folder = true});
   for (const bool described : {false, true}) {
-    Backup b(root + "/set.zip", {});
-    b.items = items;
-    b.command.items = b.items.c_str();
-    if (described) {
-      b.command.scannedItems = scanned.data();
-      b.command.scannedItemCount = scanned.size();
-    }
-    ASSERT_EQ(b.Run(), kZipOk);
-    const CentralDirectory directory = DirectoryOf(root + "/set.zip");
-    ASSERT_EQ(directory.members.size(), std::size(rows));
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-      EXPECT_EQ(directory.members[i].externalAttributes >> 16, 040000 | rows[i].mode) << rows[i].name << described;
+    for (const int noEmptyFolders : {0, 1}) {
+      Backup b(root + "/set.zip", {});
+      b.items = items;
+      b.command.items = b.items.c_str();
+      b.command.noEmptyFolders = noEmptyFolders;
+      if (described) {
+        b.command.scannedItems = scanned.data();
+        b.command.scannedItemCount = scanned.size();
+      }
+      ASSERT_EQ(b.Run(), kZipOk);
+      const CentralDirectory directory = DirectoryOf(root + "/set.zip");
+      const std::size_t stored = std::size(rows) - noEmptyFolders;  // all but the 0755 one
+      ASSERT_EQ(directory.members.size(), stored) << described << noEmptyFolders;
+      for (std::size_t i = 0; i < stored; ++i) {
+        EXPECT_EQ(directory.members[i].externalAttributes >> 16, 040000 | rows[i].mode) << rows[i].name << described;
+      }
     }
   }
   if (!hgtest::HaveProgram("unzip")) return;
-  ASSERT_EQ(Shell("unzip -q " + Quote(root + "/set.zip") + " -d " + Quote(root + "/unzip")), 0);
+  ASSERT_EQ(Shell("unzip -K -q " + Quote(root + "/set.zip") + " -d " + Quote(root + "/unzip")), 0);
   for (const auto& row : rows) {
+    if (row.mode == 0755) continue;
     struct stat info {};
     ASSERT_EQ(::stat((root + "/unzip" + root + "/tree/" + row.name).c_str(), &info), 0) << row.name;
-    EXPECT_EQ(info.st_mode & 0777, row.mode) << row.name;
+    EXPECT_EQ(info.st_mode & 07777, row.mode) << row.name;
   }
+}
+
+// No two members share a name: a file whose name an earlier file of the call took (the bare
+// names of files in two folders) is left out, told to the caller and logged, so that no restore
+// gives one of them the other's bytes. A folder met again is the same folder, stored once.
+TEST(ItemListBackup, AFileWhoseNameIsTakenIsLeftOutAndTold) {
+  const std::string root = hgtest::MakeTempDir("taken");
+  hgtest::WriteFile(root + "/a/readme.txt", "first");
+  hgtest::WriteFile(root + "/b/readme.txt", "second");
+  const std::string log = root + "/run.log";
+  for (const int noFolderNames : {1, 0}) {
+    SCOPED_TRACE(noFolderNames ? "bare names" : "folder named twice");
+    Backup b(root + "/set.zip", {root + "/a/readme.txt", root + "/b/readme.txt", root + "/a/", root + "/a/"});
+    b.transcript.logPath = Win(log);
+    b.command.noFolderNames = noFolderNames;
+    ASSERT_EQ(b.Run(), kZipOk);
+    std::vector<std::string> names;
+    for (const ZipMember& member : DirectoryOf(root + "/set.zip").members) names.emplace_back(member.Name());
+    const std::string a = ProposedStoredName(Win(root + "/a"));
+    const std::string b2 = ProposedStoredName(Win(root + "/b"));
+    const std::vector<std::string> expected =
+        noFolderNames ? std::vector<std::string>{"readme.txt"}
+                      : std::vector<std::string>{a + "/readme.txt", b2 + "/readme.txt", a + "/"};
+    EXPECT_EQ(names, expected);
+    std::vector<std::string> told;
+    for (const std::string& message : b.transcript.messages) {
+      if (message.starts_with(std::to_string(kMessageNameTaken) + " ")) told.push_back(message);
+    }
+    EXPECT_EQ(told, noFolderNames ? std::vector<std::string>{"21 0 0 " + Win(root + "/b/readme.txt")}
+                                  : std::vector<std::string>{});
+  }
+  EXPECT_NE(hgtest::ReadFile(log).find("Another file is backed up under its name"), std::string::npos);
 }
 
 // Two files whose paths part only after the item record's length: each would be stored under

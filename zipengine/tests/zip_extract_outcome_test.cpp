@@ -553,7 +553,8 @@ TEST(ZipExtractOutcome, FoldersGetTheirStoredModesAfterTheirFiles) {
                              {"private/p.txt", "p"},
                              {"shut/", "", 040500},
                              {"shut/s.txt", "s"},
-                             {"plain/", "", 040755}});
+                             {"plain/", "", 040755},
+                             {"shared/", "", 041777}});
   const std::string a = Win(archive);
   for (const bool oneByOne : {false, true}) {
     SCOPED_TRACE(oneByOne ? "one member a call" : "all members in one call");
@@ -564,7 +565,7 @@ TEST(ZipExtractOutcome, FoldersGetTheirStoredModesAfterTheirFiles) {
     if (oneByOne) {
       ExtractionMemo memo;
       command.memo = &memo;
-      for (int index = 0; index < 5; ++index) {
+      for (int index = 0; index < 6; ++index) {
         command.entryIndex = index;
         EXPECT_EQ(dunzip(&command), kUnzipOk) << index;
       }
@@ -574,12 +575,47 @@ TEST(ZipExtractOutcome, FoldersGetTheirStoredModesAfterTheirFiles) {
     }
     EXPECT_EQ(hgtest::ReadFile(dest + "/shut/s.txt"), "s");
     EXPECT_EQ(hgtest::ReadFile(dest + "/private/p.txt"), "p");
-    for (const auto& [folder, mode] : {std::pair{"private", 0700}, {"shut", 0500}, {"plain", 0755}}) {
+    // A sticky folder is the one kind that stays writable by all: nobody removes another's files.
+    for (const auto& [folder, mode] :
+         {std::pair{"private", 0700}, {"shut", 0500}, {"plain", 0755}, {"shared", 01777}}) {
       struct stat info {};
       ASSERT_EQ(::stat((dest + "/" + folder).c_str(), &info), 0);
       EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode)) << folder;
     }
     ::chmod((dest + "/shut").c_str(), 0700);
+  }
+}
+
+// A file comes back with the mode it was stored with, none at all included (as a peer gives it
+// back; not read-only for everyone); the set-ID bits only when root restores, who alone may give
+// them; never writable by all. Bits the umask takes are taken, as from any new file.
+TEST(ZipExtractOutcome, FilesGetTheirStoredModes) {
+  const std::string root = hgtest::MakeTempDir("file-modes");
+  const std::string archive = root + "/a.zip";
+  const bool asRoot = ::geteuid() == 0;
+  const struct {
+    const char* name;
+    std::uint32_t stored;
+    mode_t restored;
+  } rows[] = {{"none", 0100000, 0},
+              {"private", 0100600, 0600},
+              {"program", 0104755, static_cast<mode_t>(asRoot ? 04755 : 0755)},
+              {"everyone", 0100666, 0664}};
+  std::vector<TestMember> members;
+  for (const auto& row : rows) members.push_back({row.name, row.name, row.stored});
+  WriteTestArchive(archive, members);
+  const std::string dest = root + "/out";
+  const std::string a = Win(archive);
+  const std::string d = Win(dest);
+  UnzipCommand command = ExtractCommand(a, d);
+  command.flatten = 0;
+  EXPECT_EQ(dunzip(&command), kUnzipOk);
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  for (const auto& row : rows) {
+    struct stat info {};
+    ASSERT_EQ(::stat((dest + "/" + row.name).c_str(), &info), 0) << row.name;
+    EXPECT_EQ(info.st_mode & 07777, row.restored & ~umask) << row.name;
   }
 }
 

@@ -157,27 +157,30 @@ TEST_F(DuplicateFilesTest, FolderTargetMirrorsTheSourcesAndCatalogsEachCopy) {
   EXPECT_EQ(journal[0].totalUncompressedSize, 70012u);
 }
 
-// Each folder of the copies is made with its source folder's permissions, as each copied file
-// has its source's: a private folder does not come back readable by everyone. The owner keeps
-// every right, so a read-only folder's copy still takes its files.
 // The copies' folders are their owner's alone, whatever their sources' permissions: a private
-// folder stays private, and a read-only one still takes the copies of its files.
+// folder stays private, and a read-only one still takes the copies of its files. Only the
+// passage others have through a folder they may not list (0711) is kept, so that what lies
+// below stays as reachable as in the source.
 TEST_F(DuplicateFilesTest, CopiedFoldersAreTheirOwnersAlone) {
   WriteSource("private/deep/in.txt", "mine");
   WriteSource("group/in.txt", "ours");
   WriteSource("locked/in.txt", "kept");
+  WriteSource("passage/in.txt", "reached");
   fs::create_directories(Posix("src/empty"));
   using fs::perms;
   const perms groupReads = perms::owner_all | perms::group_read | perms::group_exec;
   const perms everyoneReads = groupReads | perms::others_read | perms::others_exec;
+  const perms everyonePasses = perms::owner_all | perms::group_exec | perms::others_exec;
   const struct {
     const char* folder;
     perms source;
+    perms copy = perms::owner_all;
   } rows[] = {{"private", perms::owner_all},
               {"private/deep", groupReads},
               {"group", groupReads},
               {"empty", perms::owner_all},
-              {"locked", everyoneReads & ~perms::owner_write}};
+              {"locked", everyoneReads & ~perms::owner_write},
+              {"passage", everyonePasses, everyonePasses}};
   // The innermost first, so that the folders above stay open while they are changed.
   for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
     fs::permissions(Posix(std::string("src/") + row->folder), row->source);
@@ -188,7 +191,7 @@ TEST_F(DuplicateFilesTest, CopiedFoldersAreTheirOwnersAlone) {
 
   EXPECT_TRUE(Same("src", "Copies"));
   for (const auto& row : rows) {
-    EXPECT_EQ(fs::status(Posix(std::string("Copies/") + row.folder)).permissions(), perms::owner_all) << row.folder;
+    EXPECT_EQ(fs::status(Posix(std::string("Copies/") + row.folder)).permissions(), row.copy) << row.folder;
   }
 }
 

@@ -372,6 +372,53 @@ TEST_F(SourceScanTest, TheRunsPackerGetsEveryListedFileInOrder) {
   }
 }
 
+// A file that overlapping sources reach (a folder, its subfolder, one of its files) is listed
+// and counted once. A plain copy that would go where another file of the run goes (files of one
+// name, copied without folder names) is refused and logged: the second copy would replace the
+// first.
+TEST_F(SourceScanTest, EachFileIsListedOnceUnderANameOfItsOwn) {
+  MakeFile("src/a.txt", "abc");
+  MakeFile("src/sub/a.txt", "de");
+  job_.m_bIncludeSubfolders = 1;
+  const std::string src = Windows("src");
+  SetSources({src + "\\*.*", src + "\\sub\\*.*", src + "\\a.txt"});
+  ASSERT_EQ(BuildBackupItemList(job_, 0, nullptr), 1);
+  EXPECT_EQ(Scanned(), (std::vector<std::string>{"src\\a.txt", "src\\sub\\a.txt"}));
+  EXPECT_EQ(job_.m_run.totalSize, 5u);
+
+  job_.m_nArchiveFormat = 2;
+  job_.m_pFolder->m_nFolderNames = 0;
+  job_.m_strTargetPath = Windows("Copies");
+  ASSERT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
+  ASSERT_EQ(Scanned().size(), 1u);
+  EXPECT_EQ(job_.m_run.destinations, (std::vector<std::string>{Windows("Copies") + "\\a.txt"}));
+  EXPECT_EQ(job_.m_run.skippedCount, 1u);
+  const std::string refused = Scanned()[0] == "src\\a.txt" ? "src/sub/a.txt" : "src/a.txt";
+  EXPECT_TRUE(LogHas(Posix(refused) + " [Name taken]")) << refused;
+}
+
+// Without "Include Empty Folder" a folder is still an item when its mode is not the 0755 any
+// restore gives the folders it makes (private, passable, sticky), wherever folder names are
+// kept; without folder names none is.
+TEST_F(SourceScanTest, FoldersOfModesNoRestoreMakesAreItemsOfTheirOwn) {
+  for (const auto& [folder, mode] :
+       {std::pair{"private", 0700}, {"passable", 0711}, {"shared", 01777}, {"plain", 0755}}) {
+    MakeFile(std::string("src/") + folder + "/in.txt");
+    ASSERT_EQ(::chmod(Posix(std::string("src/") + folder).c_str(), mode), 0);
+  }
+  job_.m_bIncludeSubfolders = 1;
+  SetSources({Windows("src") + "\\*.*"});
+  for (const int folderNames : {1, 0}) {
+    job_.m_pFolder->m_nFolderNames = folderNames;
+    ASSERT_EQ(BuildBackupItemList(job_, 0, nullptr), 1);
+    std::vector<std::string> expected = {"src\\passable\\in.txt", "src\\plain\\in.txt", "src\\private\\in.txt",
+                                         "src\\shared\\in.txt"};
+    if (folderNames != 0) expected.insert(expected.end(), {"src\\passable\\", "src\\private\\", "src\\shared\\"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Scanned(), expected) << folderNames;
+  }
+}
+
 TEST_F(SourceScanTest, CancelStopsTheScanAndShadowCopyRefusesNetworkSources) {
   MakeFile("src/a.txt");
   SetSources({Windows("src") + "\\*.*"});
