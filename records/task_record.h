@@ -24,6 +24,12 @@ constexpr std::size_t kTaskFilterTextSize = 512;
 constexpr std::size_t kTaskScheduleKeySize = 256;
 constexpr std::size_t kTaskSchedulePatternSize = 48;
 
+// What a task writes (archiveFormat): a ZIP archive, the program's own ".hgz" archive, or plain
+// copies of the files.
+constexpr int kZipArchive = 0;
+constexpr int kBackupFile = 1;
+constexpr int kPlainCopies = 2;
+
 // Byte offsets of the fixed part of "AB61" (and "AB60" below 2580).
 namespace task_record_offsets {
 constexpr std::size_t kMagic = 0;

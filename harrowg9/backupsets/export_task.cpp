@@ -20,6 +20,7 @@
 #include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/ui/message_box.h"
+#include "records/task_record.h"
 #include "zipengine/zip_command.h"
 
 namespace harrowg9 {
@@ -37,7 +38,6 @@ constexpr platform::UINT kCannotOpenText = 48512;
 constexpr platform::UINT kScriptOnlyText = 48513;
 constexpr platform::UINT kMissingBackupText = 48514;
 constexpr platform::UINT kExportFailedText = 48515;
-constexpr int kPlainCopies = 2;
 constexpr std::uint16_t kOptionAlwaysSet = 0x0002;
 constexpr platform::UINT kStop = platform::MB_OK | platform::MB_ICONSTOP;
 constexpr platform::UINT kYesNo = platform::MB_YESNO;

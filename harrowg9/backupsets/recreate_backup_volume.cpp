@@ -31,6 +31,7 @@
 #include "records/archive_entry.h"
 #include "records/burn_request.h"
 #include "records/entry_time_text.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -56,7 +57,6 @@ constexpr platform::UINT kNoDiscSpaceText = 48224;
 constexpr platform::UINT kNoFilesText = 65077;
 constexpr platform::UINT kCompletedLine = 48137;
 constexpr char kFilesSection[] = "Files";
-constexpr int kPlainCopies = 2;
 constexpr platform::UINT kStop = platform::MB_OK | platform::MB_ICONSTOP;
 constexpr platform::UINT kYesNo = platform::MB_YESNO | platform::MB_ICONQUESTION;
 

@@ -21,6 +21,7 @@
 #include "platform/base/display_path.h"
 #include "platform/base/times.h"
 #include "platform/ui/message_box.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -32,7 +33,6 @@ constexpr platform::UINT kCreatedText = 116;
 constexpr platform::UINT kWriteFailedText = 117;
 constexpr platform::UINT kCannotOpenText = 48512;
 constexpr platform::UINT kCreateCompletedLine = 48127;
-constexpr int kPlainCopies = 2;
 constexpr platform::UINT kStop = platform::MB_OK | platform::MB_ICONSTOP;
 
 using ListingPointer = std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)>;

@@ -12,6 +12,7 @@
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/base/display_path.h"
 #include "platform/ui/message_box.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -23,7 +24,6 @@ constexpr platform::UINT kRepairedText = 137;
 constexpr platform::UINT kMultiVolumeText = 48537;
 constexpr platform::UINT kNotCompressedText = 48538;
 constexpr platform::UINT kRepairCompletedLine = 48134;
-constexpr int kPlainCopies = 2;
 constexpr platform::UINT kInformation = platform::MB_OK | platform::MB_ICONINFORMATION;
 
 bool OnMedia(const std::string& path, const TaskScriptInfo& summary) {

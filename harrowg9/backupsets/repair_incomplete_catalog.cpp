@@ -14,6 +14,7 @@
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/base/display_path.h"
 #include "platform/ui/message_box.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -24,7 +25,6 @@ constexpr platform::UINT kRemoteBackupText = 91;
 constexpr platform::UINT kIncompleteBackupText = 92;
 constexpr platform::UINT kCannotOpenText = 48512;
 constexpr platform::UINT kRepairCompletedLine = 48126;
-constexpr int kPlainCopies = 2;
 constexpr platform::UINT kStop = platform::MB_OK | platform::MB_ICONSTOP;
 
 using ListingPointer = std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)>;

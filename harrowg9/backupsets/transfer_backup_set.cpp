@@ -29,6 +29,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/progress_sink.h"
 #include "records/archive_entry.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -56,7 +57,6 @@ constexpr platform::UINT kMultiVolumeText = 48534;
 constexpr platform::UINT kNoFilesText = 65077;
 constexpr char kCopySection[] = "Copy";
 constexpr char kCopyFolderKey[] = "Dir";
-constexpr int kPlainCopies = 2;
 constexpr platform::UINT kStop = platform::MB_OK | platform::MB_ICONSTOP;
 constexpr platform::UINT kInformation = platform::MB_OK | platform::MB_ICONINFORMATION;
 

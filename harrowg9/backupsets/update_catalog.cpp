@@ -13,13 +13,13 @@
 #include "platform/base/files.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kUpdateFailedText = 100;
 constexpr platform::UINT kUpdateCompletedLine = 48128;
-constexpr int kPlainCopies = 2;
 
 bool WritesToMedia(const TaskScriptInfo& summary) {
   return summary.discTarget != 0 || summary.removableTarget != 0 || summary.remoteKind != 0;

@@ -20,6 +20,7 @@
 #include "platform/base/find.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_entry.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -37,7 +38,6 @@ constexpr platform::UINT kDiscMismatchText = 48524;
 constexpr platform::UINT kVerifyingText = 48526;
 constexpr platform::UINT kVerifyDoneText = 48290;
 constexpr platform::UINT kVerifyCompletedLine = 48129;
-constexpr int kPlainCopies = 2;
 constexpr platform::UINT kStop = platform::MB_OK | platform::MB_ICONSTOP;
 
 std::vector<std::string> ReadDigests(const std::string& catalogPath, ZifRunCounters& discs) {

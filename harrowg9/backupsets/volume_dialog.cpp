@@ -23,6 +23,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
 #include "records/burn_request.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -52,7 +53,6 @@ constexpr platform::UINT kDoneRow = 44072;
 constexpr platform::UINT kEraseDoneText = 48034;
 constexpr platform::UINT kEraseFailedText = 48035;
 constexpr platform::UINT kDiscNotReadyText = 48028;
-constexpr int kPlainCopies = 2;
 constexpr int kHighestVolume = 100;
 constexpr int kNewestOsClass = 6;
 constexpr int kControlIds[] = {kVolumeFormatUdfId, kVolumeEraseId,   kVolumeSetLabelId, kVolumeCloseId,

@@ -4,6 +4,7 @@
 
 #include "common/number_formatting.h"
 #include "common/resource_strings.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -31,7 +32,6 @@ constexpr platform::UINT kOptionsBasisRow = 44093;
 constexpr platform::UINT kNotEnoughSpaceRow = 44094;
 constexpr platform::UINT kOtherDriveRow = 44095;
 constexpr std::uint64_t kGiB = 1ULL << 30;
-constexpr int kPlainCopies = 2;
 
 class Rows {
  public:

@@ -42,6 +42,7 @@
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/message_box.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -56,8 +57,6 @@ constexpr platform::UINT kInitializingStatus = 65091;
 constexpr char kNoShadowCopyRights[] =
     "This instance of Harrowgleam does have privileges to run Shadow Copy Service.  The backup is canceled.";
 constexpr platform::DWORD kLogLimitKilobytes = 100000;
-constexpr int kZipArchive = 0;
-constexpr int kBackupFile = 1;
 constexpr int kDuplicateFiles = 2;
 constexpr int kAllFolderNames = 1;
 

@@ -31,6 +31,7 @@
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
 #include "records/history_record.h"
+#include "records/task_record.h"
 #include "zipengine/archive_engine_error.h"
 #include "zipengine/result_codes.h"
 
@@ -59,8 +60,6 @@ constexpr char kNothingFoundText[] =
     "Sorry, Nothing was found. Please make sure the path is correct and the drive is online.";
 constexpr char kAccessFailedText[] =
     "Sorry, Failed to access %u file(s) or folder(s). Please make sure the path is correct and the drive is online.";
-constexpr int kZipArchive = 0;
-constexpr int kBackupFile = 1;
 constexpr int kRelativeFolderNames = 2;
 // Shadow copies exist from this version class of the system on.
 constexpr int kFirstOsClassWithShadowCopy = 4;

@@ -20,7 +20,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kCatalogMadeAgainLine = 48660;
-constexpr int kPlainCopies = 2;
 
 using ListingPointer = std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)>;
 

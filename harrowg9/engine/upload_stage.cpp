@@ -25,6 +25,7 @@
 #include "platform/kernel/timers.h"
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
+#include "records/task_record.h"
 
 namespace harrowg9 {
 
@@ -32,7 +33,6 @@ namespace {
 
 constexpr platform::UINT kRemoteServerFailedText = 48368;
 constexpr platform::UINT kTimerMilliseconds = 100;
-constexpr int kPlainCopies = 2;
 
 void FinishTransfer(const CTaskJob& job) {
   platform::PostThreadMessage(job.m_run.runThread, UM_TRANSFER_FINISHED, 0, 0);

@@ -14,6 +14,7 @@
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_time.h"
+#include "records/task_record.h"
 #include "zipengine/item_feed.h"
 
 namespace harrowg9 {
@@ -21,7 +22,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kPreparingCaption = 48193;
-constexpr int kBackupFile = 1;
 constexpr int kUseTemporaryFolder = 1;
 constexpr int kWriteDirectly = 2;
 constexpr std::uint16_t kOptionAlwaysSet = 0x2000 | 0x0002 | 0x0040;
@@ -121,7 +121,6 @@ void FillCommandTexts(CTaskJob& job, zipengine::ZipCommand& command, CommandText
     command.password = texts.password.c_str();
   }
 }
-
 
 bool BuildsInWorkingFolder(const CTaskJob& job) { return job.m_pCompress->m_nTempFileMode == kUseTemporaryFolder; }
 

@@ -4,13 +4,11 @@
 #include "common/path_queries.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/tasks/task_job.h"
+#include "records/task_record.h"
 #include "zipengine/parallel_packer.h"
 
 namespace harrowg9 {
 namespace {
-
-constexpr int kZipArchive = 0;
-constexpr int kBackupFile = 1;
 
 bool IsFolder(const std::string& path) { return !path.empty() && GetPathKind(path) == PATH_FOLDER; }
 

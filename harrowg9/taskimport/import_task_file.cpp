@@ -33,6 +33,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
 #include "records/archive_entry.h"
+#include "records/task_record.h"
 #include "zipengine/test_zip_file.h"
 #include "zipengine/zip_command.h"
 
@@ -47,7 +48,6 @@ constexpr platform::UINT kCancellingText = 43989;
 constexpr platform::UINT kCatalogsText = 44033;
 constexpr platform::UINT kBackupsText = 44034;
 constexpr int kCancelledByUser = 48;
-constexpr int kPlainCopies = 2;
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
