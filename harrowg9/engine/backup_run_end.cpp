@@ -74,10 +74,15 @@ void PostChangedPath(platform::HWND mainWindow, const std::string& path) {
   platform::PostOwned(mainWindow, UM_HISTORY_CHANGED, std::make_unique<std::string>(path), 0);
 }
 
-// What became of one of the run's records, in both logs: an unattended run may keep no task log.
+// A line of the run's in the program log: an unattended run may keep no task log.
+void LogInProgramLog(const CTaskJob& job, const std::string& text) {
+  WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+}
+
+// What became of one of the run's records, in both logs.
 void LogRecordLine(CTaskJob& job, const std::string& text) {
   LogJobLine(job, text);
-  WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+  LogInProgramLog(job, text);
 }
 
 // A damaged file of the run's, kept aside: named with its new place in both logs.
@@ -240,6 +245,10 @@ void CAddWizardThread::RecordArchive() {
     if (job.m_pAdvanced->m_bNotify && !RenewBackupReminder(job)) LogJobLine(job, kReminderFailed);
     SetAsideFolderInCatalogsPlace(job, listing.catalogPath);
     catalogWritten = WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get(), &packing) != 0;
+    // The task log has the writer's own line.
+    if (!catalogWritten) {
+      LogInProgramLog(job, FormatResourceString(kRecordWriteFailedText, platform::ToDisplayPath(listing.catalogPath).c_str()));
+    }
   }
   if (!catalogWritten) {
     run.recordIncomplete = true;
