@@ -99,8 +99,8 @@ DWORD HiveFile::Refresh() {
   const int fd = OpenStoredFile(path_, error);
   if (fd >= 0) return LoadOpenFile(fd);
   if (error != ERROR_INVALID_DATA) return error;
-  // Something that is no hive file (a folder, a FIFO, a device) is a hive damaged whole: nothing
-  // of it is read, and it is set aside like any other.
+  // Something that is no hive file (a folder, a FIFO, a device, a file far too large for one) is
+  // a hive damaged whole: nothing of it is read, and it is set aside like any other.
   if (heldFd_ >= 0) close(heldFd_);
   heldFd_ = -1;
   signature_ = SignatureOf(info);

@@ -58,7 +58,7 @@ class HiveFile {
   Signature signature_;
   HiveKey root_;
   std::size_t damagedLines_ = 0;
-  bool noHiveFile_ = false;  // a folder, FIFO or device stands at the path
+  bool noHiveFile_ = false;  // a folder, FIFO, device or oversized file stands at the path
   Signature failedSignature_;  // the damaged version that could not be set aside
   std::uint64_t checkedInBatch_ = 0;
 };

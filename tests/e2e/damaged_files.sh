@@ -17,18 +17,7 @@ chmod 0755 "$work"
 
 source "$(dirname "$0")/backup_cases.sh"
 
-# Rows that must meet permissions run as nobody when this runs as root, which writes anywhere;
-# the state root opened to it, and sticky, as /tmp: a runtime folder below a folder anyone may
-# rename things in is refused.
-as_user=()
-if [[ $EUID == 0 ]]; then
-  command -v setpriv >/dev/null || { echo "FAIL setpriv (util-linux) is missing"; exit 1; }
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-open_root() {
-  chmod -R a+rwX "$HARROWGLEAM_ROOT"
-  chmod +t "$HARROWGLEAM_ROOT"
-}
+# Harrowg9 as the unprivileged user (backup_cases.sh); sets status.
 run_as_user() {
   env -u DISPLAY timeout 300 "${as_user[@]}" "$programs/Harrowg9" "$@" >/dev/null 2>"$work/stderr"
   status=$?

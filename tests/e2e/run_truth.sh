@@ -15,19 +15,6 @@ chmod 0755 "$work"
 
 source "$(dirname "$0")/backup_cases.sh"
 
-as_user=()
-if [[ $EUID == 0 ]]; then
-  command -v setpriv >/dev/null || { echo "FAIL setpriv (util-linux) is missing"; exit 1; }
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-
-# The state root opened to the unprivileged user of the rows that meet permissions; sticky, as
-# /tmp: a runtime folder below a folder anyone may rename things in is refused.
-open_root() {
-  chmod -R a+rwX "$HARROWGLEAM_ROOT"
-  chmod +t "$HARROWGLEAM_ROOT"
-}
-
 # run [as-user] ARGS...: Harrowg9 without a display; sets status and errors.
 run() {
   local user=()
