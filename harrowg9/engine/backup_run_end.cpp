@@ -74,6 +74,11 @@ void PostChangedPath(platform::HWND mainWindow, const std::string& path) {
   platform::PostOwned(mainWindow, UM_HISTORY_CHANGED, std::make_unique<std::string>(path), 0);
 }
 
+// A string-table text about one path, as people read paths.
+std::string PathText(platform::UINT textId, const std::string& path) {
+  return FormatResourceString(textId, platform::ToDisplayPath(path).c_str());
+}
+
 // A line of the run's in the program log: an unattended run may keep no task log.
 void LogInProgramLog(const CTaskJob& job, const std::string& text) {
   WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
@@ -201,7 +206,7 @@ void CAddWizardThread::AppendJournalRecord() {
   const bool appended = AppendHistory(*job.m_run.history, &setAside) != 0;
   if (!setAside.empty()) LogSetAsideFile(job, kJournalSetAsideText, GetHistoryFilePath(), setAside);
   if (!appended) {
-    LogRecordLine(job, FormatResourceString(kRecordWriteFailedText, platform::ToDisplayPath(GetHistoryFilePath()).c_str()));
+    LogRecordLine(job, PathText(kRecordWriteFailedText, GetHistoryFilePath()));
     job.m_run.recordIncomplete = true;
   }
   PostChangedPath(job.m_run.mainWindow, GetHistoryFilePath());
@@ -217,7 +222,7 @@ bool CAddWizardThread::UpdateJobFile(int archiveMade) {
   }
   if (!written) {
     LogJobLine(job, kJournalWriteFailed);
-    LogRecordLine(job, FormatResourceString(kJobFileUnwritableText, platform::ToDisplayPath(job.m_strJobFilePath).c_str()));
+    LogRecordLine(job, PathText(kJobFileUnwritableText, job.m_strJobFilePath));
     job.m_run.recordIncomplete = true;
   }
   return written;
@@ -246,9 +251,7 @@ void CAddWizardThread::RecordArchive() {
     SetAsideFolderInCatalogsPlace(job, listing.catalogPath);
     catalogWritten = WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get(), &packing) != 0;
     // The task log has the writer's own line.
-    if (!catalogWritten) {
-      LogInProgramLog(job, FormatResourceString(kRecordWriteFailedText, platform::ToDisplayPath(listing.catalogPath).c_str()));
-    }
+    if (!catalogWritten) LogInProgramLog(job, PathText(kRecordWriteFailedText, listing.catalogPath));
   }
   if (!catalogWritten) {
     run.recordIncomplete = true;
