@@ -14,6 +14,7 @@
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/runner/double_progress.h"
+#include "harrowg9/runner/run_hold.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/display_path.h"
 #include "platform/kernel/window_requests.h"
@@ -140,6 +141,7 @@ void CreateBackupCatalog(CTaskJob& job, std::string& archivePath, ItemNamingCont
   if (naming != nullptr && naming->listFile) AttachListToListing(job, *naming->listFile);
   job.m_bArchiveMade = 1;
   history.status = kHistoryStatusDone;
+  HoldRunAtStage("catalog");
 
   if (job.m_bNoCatalog) {
     EmptyRunListing(listing, archivePath, job);

@@ -42,6 +42,7 @@
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/damaged_file.h"
 #include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/times.h"
@@ -62,6 +63,9 @@ constexpr platform::UINT kUploadFailedText = 48369;
 constexpr platform::UINT kDeleteTempFileQuestion = 48182;
 constexpr platform::UINT kJobFileSetAsideText = 48601;
 constexpr platform::UINT kJournalSetAsideText = 48614;
+constexpr platform::UINT kRecordWriteFailedText = 25;
+constexpr platform::UINT kJobFileUnwritableText = 48631;
+constexpr platform::UINT kCatalogFolderSetAsideText = 48632;
 constexpr char kJournalWriteFailed[] = "Failed to write to journal file";
 constexpr char kReminderFailed[] = "Failed to update notification status";
 constexpr int kDuplicateFiles = 2;
@@ -71,12 +75,33 @@ void PostChangedPath(platform::HWND mainWindow, const std::string& path) {
   platform::PostOwned(mainWindow, UM_HISTORY_CHANGED, std::make_unique<std::string>(path), 0);
 }
 
+// A string-table text about one path, as people read paths.
+std::string PathText(platform::UINT textId, const std::string& path) {
+  return FormatResourceString(textId, platform::ToDisplayPath(path).c_str());
+}
+
+// A line of the run's in the program log: an unattended run may keep no task log.
+void LogInProgramLog(const CTaskJob& job, const std::string& text) {
+  WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+}
+
+// What became of one of the run's records, in both logs.
+void LogRecordLine(CTaskJob& job, const std::string& text) {
+  LogJobLine(job, text);
+  LogInProgramLog(job, text);
+}
+
 // A damaged file of the run's, kept aside: named with its new place in both logs.
 void LogSetAsideFile(CTaskJob& job, platform::UINT textId, const std::string& path, const std::string& aside) {
-  const std::string text =
-      FormatResourceString(textId, platform::ToDisplayPath(path).c_str(), platform::ToDisplayPath(aside).c_str());
-  LogJobLine(job, text);
-  WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+  LogRecordLine(job, FormatResourceString(textId, platform::ToDisplayPath(path).c_str(),
+                                          platform::ToDisplayPath(aside).c_str()));
+}
+
+// A folder where the catalog belongs would fail this run's catalog and every later one.
+void SetAsideFolderInCatalogsPlace(CTaskJob& job, const std::string& catalogPath) {
+  if (GetPathKind(catalogPath) != PATH_FOLDER) return;
+  const std::string aside = platform::MoveDamagedFileAside(catalogPath);
+  if (!aside.empty()) LogSetAsideFile(job, kCatalogFolderSetAsideText, catalogPath, aside);
 }
 
 // The archive is whole, also when it could not be listed for its catalog.
@@ -188,8 +213,12 @@ void CAddWizardThread::RecordRun() {
 void CAddWizardThread::AppendJournalRecord() {
   CTaskJob& job = *job_;
   std::string setAside;
-  AppendHistory(*job.m_run.history, &setAside);
+  const bool appended = AppendHistory(*job.m_run.history, &setAside) != 0;
   if (!setAside.empty()) LogSetAsideFile(job, kJournalSetAsideText, GetHistoryFilePath(), setAside);
+  if (!appended) {
+    LogRecordLine(job, PathText(kRecordWriteFailedText, GetHistoryFilePath()));
+    job.m_run.recordIncomplete = true;
+  }
   PostChangedPath(job.m_run.mainWindow, GetHistoryFilePath());
 }
 
@@ -203,6 +232,7 @@ bool CAddWizardThread::UpdateJobFile(int archiveMade) {
   }
   if (!written) {
     LogJobLine(job, kJournalWriteFailed);
+    LogRecordLine(job, PathText(kJobFileUnwritableText, job.m_strJobFilePath));
     job.m_run.recordIncomplete = true;
   }
   return written;
@@ -224,12 +254,18 @@ void CAddWizardThread::RecordArchive() {
   }
   // The catalog's entries are packed while the job file is written, whose flush waits for the disk.
   std::future<PackedZifEntries> packing = PackZifEntriesAhead(listing);
+  // Without the job file's record no catalog is written: the run's status says so.
+  bool catalogWritten = false;
   if (UpdateJobFile(1)) {
     if (job.m_pAdvanced->m_bNotify && !RenewBackupReminder(job)) LogJobLine(job, kReminderFailed);
-    if (!WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get(), &packing)) {
-      run.recordIncomplete = true;
-      if (run.history->status == kHistoryStatusDone) run.history->status = kHistoryStatusCatalogIncomplete;
-    }
+    SetAsideFolderInCatalogsPlace(job, listing.catalogPath);
+    catalogWritten = WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get(), &packing) != 0;
+    // The task log has the writer's own line.
+    if (!catalogWritten) LogInProgramLog(job, PathText(kRecordWriteFailedText, listing.catalogPath));
+  }
+  if (!catalogWritten) {
+    run.recordIncomplete = true;
+    if (run.history->status == kHistoryStatusDone) run.history->status = kHistoryStatusCatalogIncomplete;
   }
   FreeWrittenBlocks(listing);
 }

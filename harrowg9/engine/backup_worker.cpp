@@ -25,6 +25,7 @@
 #include "harrowg9/engine/shadow_copy.h"
 #include "harrowg9/engine/source_scan.h"
 #include "harrowg9/runner/double_progress.h"
+#include "harrowg9/runner/run_hold.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/display_path.h"
 #include "platform/base/times.h"
@@ -157,6 +158,7 @@ class BackupWorker {
     }
     LogRunLine(job_, kStartScanLine, kRunLogBlack);
     StartPackingAhead();
+    HoldRunAtStage("scan");
     const int scanned = BuildBackupItemList(job_, accessTest, run_.log.get());
     if (run_.runContext != nullptr && run_.runContext->packAhead) run_.runContext->packAhead->Close();
     if (!scanned) {

@@ -15,6 +15,7 @@
 #include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/engine/zip_command_setup.h"
+#include "harrowg9/runner/run_hold.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/display_path.h"
@@ -121,6 +122,7 @@ bool RunZipStage(CTaskJob& job) {
   }
 
   LogRunLine(job, kCompressingLine, kRunLogBlack);
+  HoldRunAtStage("compress");
   std::unique_ptr<ItemNamingContext> naming;
   int result = zipengine::kZipOk;
   if (storedAhead) {

@@ -73,16 +73,18 @@ void ReportFailure(platform::HWND owner, const std::string& text, int interactiv
 bool BuildsOnPreviousBackup(int backupType) { return backupType >= 1 && backupType <= 3; }
 
 // 0 when the last catalog can carry an update of the backup, else the refusal's text id.
-// `damaged` when the catalog file is there but cannot be read: the tree leaves out a catalog
-// whose header cannot be read.
+// `damaged` when the catalog file is there but cannot be read, or a folder is in its place: the
+// tree leaves out a catalog whose header cannot be read.
 platform::UINT CheckLastCatalog(CCatalogItem* lastCatalog, const std::string& catalogPath, bool& damaged) {
   damaged = false;
   if (lastCatalog == nullptr || !lastCatalog->m_pArchiveListing) {
-    if (GetPathKind(catalogPath) == PATH_FILE) {
+    const int kind = GetPathKind(catalogPath);
+    if (kind == PATH_FILE) {
       ArchiveListing* listing = LoadZifListing(catalogPath, true, false);
       damaged = listing == nullptr;
       DeleteArchiveListing(listing);
     }
+    damaged = damaged || kind == PATH_FOLDER;
     return kLastCatalogMissingText;
   }
   ArchiveListing& listing = *lastCatalog->m_pArchiveListing;

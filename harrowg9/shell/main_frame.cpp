@@ -393,9 +393,12 @@ void CMainFrame::OnExitCheck() {
 
 // A run that did not start is the command text's failure; the runs that did report how they went.
 int CMainFrame::ExitStatus() const {
-  // What was asked was not carried out to its end.
-  if (terminating_ && (UnattendedFlag || runsCut_)) return kExitRunFailed;
+  // Told to end while no run was going: what was asked was not carried out.
+  if (terminating_ && UnattendedFlag && !runsCut_) return kExitRunFailed;
   if (undoneStatus_ != 0) return undoneStatus_;
+  // The runs going were cancelled and each noted how it ended, as its log and journal record say:
+  // a cut one failed; one whose backup had already taken the old one's place kept its records.
+  if (terminating_ && runsCut_) return WorstRunExitStatus();
   return UnattendedFlag ? WorstRunExitStatus() : kExitDone;
 }
 

@@ -6,8 +6,9 @@
 // service-child run finished, and closing, which asks first while runs are going. The
 // frame's views, ribbon and panes come later. An unattended process ends with the status of
 // core/exit_status.h: 2 when its command text cannot be carried out, 1 when a run it asked for
-// did not start, else the worst status its runs noted as they ended; 4 when SIGTERM cut it
-// short. A text a second instance handed on answers that instance instead.
+// did not start, else the worst status its runs noted as they ended (4 for a run SIGTERM or
+// SIGINT cut short); 4 when told to end before any run went. A text a second instance handed
+// on answers that instance instead.
 //
 // The frame owns the task tree and the file list as models, keeps the seven status panes
 // (it is the tree's and the list's StatusPaneSink), and routes every command of its command
@@ -42,7 +43,7 @@ inline constexpr platform::UINT kExitTimerMilliseconds = 5000;
 // A finished task whose run lock was held is refreshed again after this time.
 inline constexpr platform::UINT_PTR kTaskUpdateTimerId = 151;
 inline constexpr platform::UINT kTaskUpdateRetryMilliseconds = 500;
-// After SIGTERM the process ends as soon as its cancelled runs are over.
+// Told to end, the process ends as soon as its cancelled runs are over.
 inline constexpr platform::UINT kTerminationCheckMilliseconds = 100;
 // A close asked for while a dialog's modal loop runs is tried again once the loop has unwound.
 inline constexpr platform::UINT_PTR kCloseRetryTimerId = 152;
@@ -168,9 +169,9 @@ class CMainFrame : public StatusPaneSink {
   // for when the task keeps none, then the browser window, modal.
   void BrowseRemoteServer(platform::HTREEITEM taskItem);
 
-  // The program is told to end (SIGTERM): every run going is cancelled as its Cancel button
-  // would, no shutdown follows, and the process ends as soon as no run is left, an unattended
-  // one (or one whose runs were cut) with status 4.
+  // The program is told to end (SIGTERM, SIGINT): every run going is cancelled as its Cancel
+  // button would, no shutdown follows, and the process ends as soon as no run is left, with the
+  // status its runs noted (an unattended one that had no run going with status 4).
   void EndOnTermination();
 
  private:

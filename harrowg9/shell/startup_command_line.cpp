@@ -67,8 +67,10 @@ constexpr char kHelpText[] =
     "  1  the program could not start, or a run asked for did not start\n"
     "  2  the command line cannot be carried out (an unknown switch, an open quote, /S without a\n"
     "     user, no command text and no display)\n"
-    "  3  incomplete: a backup was made, but files or folders were left out\n"
-    "  4  a run failed or was cancelled, or every source was missing (also when ended by SIGTERM)\n";
+    "  3  incomplete: a backup was made, but files or folders were left out, or its records\n"
+    "     could not all be kept\n"
+    "  4  a run failed or was cancelled, or every source was missing (also a run cut short by\n"
+    "     SIGTERM or Ctrl+C)\n";
 
 }  // namespace
 

@@ -108,7 +108,8 @@ int UpdateTaskScriptAfterRun(CTaskJob& job, int archiveMade, std::string* setAsi
   JobFileLock lock(path);
   JobRecord record;
   std::optional<JobRecord> existing;
-  if (GetPathKind(path) == PATH_FILE && !(existing = ReadJobFile(path))) {
+  const int kind = GetPathKind(path);
+  if (kind == PATH_FOLDER || (kind == PATH_FILE && !(existing = ReadJobFile(path)))) {
     // Kept for a look, never left in the way: every later run would fail on it.
     std::string aside = platform::MoveDamagedFileAside(path);
     if (aside.empty()) return 0;

@@ -20,9 +20,9 @@ std::optional<JobRecord> ReadJobFile(const std::string& jobFilePath, bool report
 int ReadTaskRunState(const std::string& jobFilePath, CTaskJob& job);
 // Writes the job's job-file values to its job file. With `archiveMade` the catalog paths,
 // words, texts and entries are stored and the write counter grows by one; without it only the
-// entries are replaced. A job file that cannot be read is moved aside ("<name>.hgj.bad", the
-// next free number when taken; its new path in `setAsidePath`) and a new one is written. 1
-// written.
+// entries are replaced. A job file that cannot be read, or a folder in its place, is moved aside
+// ("<name>.hgj.bad", the next free number when taken; its new path in `setAsidePath`) and a new
+// one is written. 1 written.
 int UpdateTaskScriptAfterRun(CTaskJob& job, int archiveMade, std::string* setAsidePath = nullptr);
 
 // The write counter; -1 when the file holds no job record.

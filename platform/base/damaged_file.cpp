@@ -2,10 +2,13 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/last_error.h"
+#include "platform/base/rename_no_replace.h"
 
 namespace platform {
 namespace {
@@ -22,6 +25,26 @@ std::string SetAside(const std::string& path, const Place& place) {
   }
 }
 
+// The whole file under the target's name, which must be free; the copy is the user's alone, as
+// the stored files it keeps are.
+bool CopyPosixFile(const std::string& source, const std::string& target) {
+  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  AtomicFile::Options options;
+  options.ownerOnly = true;
+  AtomicFile copy(target, options);
+  constexpr std::size_t kChunk = 1 << 20;
+  std::size_t copied = 0;
+  bool whole = copy.Open() != FALSE;
+  while (whole && (whole = copy.AppendFrom(in, kChunk, &copied) != FALSE) && copied > 0) {
+  }
+  close(in);
+  return whole && copy.CommitNoReplace() != FALSE;
+}
+
 }  // namespace
 
 std::string MoveDamagedFileAside(const std::string& path) {
@@ -31,6 +54,17 @@ std::string MoveDamagedFileAside(const std::string& path) {
 std::string LinkDamagedPosixFileAside(const std::string& posixPath) {
   return SetAside(posixPath, [&](const std::string& target) {
     if (link(posixPath.c_str(), target.c_str()) == 0) return true;
+    if (errno == EEXIST) {
+      SetLastError(ERROR_ALREADY_EXISTS);
+      return false;
+    }
+    return CopyPosixFile(posixPath, target);
+  });
+}
+
+std::string MoveDamagedPosixFileAside(const std::string& posixPath) {
+  return SetAside(posixPath, [&](const std::string& target) {
+    if (RenameNoReplace(posixPath, target)) return true;
     SetLastError(errno == EEXIST ? DWORD{ERROR_ALREADY_EXISTS} : ErrorFromErrno(errno));
     return false;
   });

@@ -7,8 +7,8 @@
 //  - headless: calls initInstance and serves the main thread's queue without wx; also when wx
 //    cannot start because the display named cannot be opened.
 // Either loop ends on PostQuitMessage from the main thread (its code is the exit code). SIGTERM
-// runs the program's termination policy in the loop (by default a quit with code 0), with a
-// watchdog that ends a process still there after the grace period (termination_watch.h).
+// and SIGINT run the program's termination policy in the loop (by default a quit with code 0),
+// with a watchdog that ends a process still there after the grace period (termination_watch.h).
 // exitInstance always runs last, on the main thread, with the loop's code, and returns the
 // process exit code.
 //

@@ -21,7 +21,7 @@ struct ApplicationCallbacks {
   // Given the loop's exit code (0 when initInstance failed); returns the process exit code.
   // Without one the loop's code is the exit code.
   std::function<int(int loopExitCode)> exitInstance;
-  // What SIGTERM does; without onRequest the loop ends with code 0.
+  // What SIGTERM and SIGINT do; without onRequest the loop ends with code 0.
   TerminationPolicy termination;
 };
 
@@ -32,7 +32,7 @@ TerminationPolicy ApplicationTermination(const ApplicationCallbacks& callbacks);
 int ApplicationExitCode(const ApplicationCallbacks& callbacks, int loopExitCode);
 
 // initInstance(Headless), then the main thread's queue served until PostQuitMessage, then
-// exitInstance. The caller watches for SIGTERM.
+// exitInstance. The caller watches for SIGTERM and SIGINT.
 int RunHeadless(const ApplicationCallbacks& callbacks);
 
 // RunHeadless under a termination watch: the whole start of a program run without a display.

@@ -1,6 +1,6 @@
 #pragma once
 // The main loop of the headless front end: the main thread's message queue, served until
-// PostQuitMessage. SIGTERM reaches it through the termination watch (termination_watch.h).
+// PostQuitMessage. SIGTERM and SIGINT reach it through the termination watch (termination_watch.h).
 
 namespace platform {
 

@@ -85,11 +85,14 @@ TerminationWatch::TerminationWatch(TerminationPolicy policy) : policy_(std::move
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  installed_ = sigaction(SIGTERM, &action, &previous_) == 0;
+  termInstalled_ = sigaction(SIGTERM, &action, &previousTerm_) == 0;
+  if (sigaction(SIGINT, nullptr, &previousInt_) == 0 && previousInt_.sa_handler != SIG_IGN)
+    intInstalled_ = sigaction(SIGINT, &action, nullptr) == 0;
 }
 
 TerminationWatch::~TerminationWatch() {
-  if (installed_) sigaction(SIGTERM, &previous_, nullptr);
+  if (termInstalled_) sigaction(SIGTERM, &previousTerm_, nullptr);
+  if (intInstalled_) sigaction(SIGINT, &previousInt_, nullptr);
   g_loopFd.store(-1);
   g_watchdogFd.store(-1);
   watch_.Stop();
@@ -107,7 +110,7 @@ void TerminationWatch::Watchdog() {
   if (got < 0) return;
   // The GUI loop serves the pipe only when its queue wakes it.
   if (const auto queue = message_internal::FindQueue(mainThread_)) queue->Wake();
-  // Two signals in one read are a second SIGTERM already.
+  // Two signals in one read are a second signal already.
   if (got == 1) {
     const auto deadline = std::chrono::steady_clock::now() + policy_.grace;
     do {

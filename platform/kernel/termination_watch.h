@@ -1,11 +1,12 @@
 #pragma once
-// SIGTERM (a session ending, a service stop, a scheduler's run-time limit) asks a program to end,
-// and it must end even when its main thread is stuck. While a TerminationWatch lives, SIGTERM
-// writes to a self-pipe that the main thread's loop watches (the headless loop and the GUI pump
-// both serve it); `onRequest` then runs there, once. A watchdog thread gives the program `grace`
-// from the first SIGTERM: when the process is still there then, or on a second SIGTERM, it runs
-// `beforeForcedExit` (on the watchdog thread, while the main thread may be anywhere) and ends the
-// process at once with `forcedExitCode`.
+// SIGTERM (a session ending, a service stop, a scheduler's run-time limit) and SIGINT (Ctrl+C at
+// the terminal) ask a program to end, and it must end even when its main thread is stuck. While a
+// TerminationWatch lives, either signal writes to a self-pipe that the main thread's loop watches
+// (the headless loop and the GUI pump both serve it); `onRequest` then runs there, once. A
+// watchdog thread gives the program `grace` from the first signal: when the process is still
+// there then, or on a second signal, it runs `beforeForcedExit` (on the watchdog thread, while
+// the main thread may be anywhere) and ends the process at once with `forcedExitCode`. A SIGINT
+// that was ignored when the watch began (a shell's background job) stays ignored.
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -26,7 +27,7 @@ class TerminationWatch {
  public:
   // Main thread, once its message queue exists.
   explicit TerminationWatch(TerminationPolicy policy);
-  // Puts the previous SIGTERM handling back and stops the watchdog.
+  // Puts the previous handling of the signals back and stops the watchdog.
   ~TerminationWatch();
   TerminationWatch(const TerminationWatch&) = delete;
   TerminationWatch& operator=(const TerminationWatch&) = delete;
@@ -41,12 +42,14 @@ class TerminationWatch {
   DescriptorWatch watch_;
   std::thread watchdog_;
   DWORD mainThread_ = 0;
-  struct sigaction previous_ {};
-  bool installed_ = false;
+  struct sigaction previousTerm_ {};
+  struct sigaction previousInt_ {};
+  bool termInstalled_ = false;
+  bool intInstalled_ = false;
   bool answered_ = false;
 };
 
-// The main thread has run `onRequest` for a SIGTERM since the process started. Any thread.
+// The main thread has run `onRequest` for a signal since the process started. Any thread.
 bool TerminationAnswered();
 
 }  // namespace platform

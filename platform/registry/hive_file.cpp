@@ -90,15 +90,25 @@ DWORD HiveFile::Refresh() {
     signature_ = Signature{};
     root_ = HiveKey{};
     damagedLines_ = 0;
+    noHiveFile_ = false;
     loaded_ = true;
     return ERROR_SUCCESS;
   }
   if (loaded_ && SignatureOf(info) == signature_) return ERROR_SUCCESS;
   DWORD error = ERROR_SUCCESS;
   const int fd = OpenStoredFile(path_, error);
-  // Something that is no hive file (a FIFO, a device) reads as a damaged hive.
-  if (fd < 0) return error == ERROR_INVALID_DATA ? DWORD{ERROR_REGISTRY_CORRUPT} : error;
-  return LoadOpenFile(fd);
+  if (fd >= 0) return LoadOpenFile(fd);
+  if (error != ERROR_INVALID_DATA) return error;
+  // Something that is no hive file (a folder, a FIFO, a device, a file far too large for one) is
+  // a hive damaged whole: nothing of it is read, and it is set aside like any other.
+  if (heldFd_ >= 0) close(heldFd_);
+  heldFd_ = -1;
+  signature_ = SignatureOf(info);
+  root_ = HiveKey{};
+  damagedLines_ = 1;
+  noHiveFile_ = true;
+  loaded_ = true;
+  return ERROR_SUCCESS;
 }
 
 DWORD HiveFile::LoadOpenFile(int fd) {
@@ -113,6 +123,9 @@ DWORD HiveFile::LoadOpenFile(int fd) {
   heldFd_ = fd;
   signature_ = SignatureOf(info);
   root_ = ParseHiveText(text, damagedLines_);
+  // Every hive written here begins with its header: an empty file is one cut short.
+  if (text.empty()) damagedLines_ = 1;
+  noHiveFile_ = false;
   loaded_ = true;
   return ERROR_SUCCESS;
 }
@@ -146,13 +159,15 @@ DWORD HiveFile::Modify(const Change& change) {
   signature_ = SignatureOf(info);
   root_ = std::move(updated);
   damagedLines_ = 0;
+  noHiveFile_ = false;
   return ERROR_SUCCESS;
 }
 
 // Lines of a damaged hive that could not be read would be gone after the next write; the
 // damaged file is kept as it is, and the hive is then replaced whole by what could be read.
+// What is no file at all is moved out of the way: the new hive could not replace it.
 DWORD HiveFile::SetAsideDamagedFile() const {
-  std::string aside = LinkDamagedPosixFileAside(path_);
+  std::string aside = noHiveFile_ ? MoveDamagedPosixFileAside(path_) : LinkDamagedPosixFileAside(path_);
   if (aside.empty()) return GetLastError() != ERROR_SUCCESS ? GetLastError() : DWORD{ERROR_REGISTRY_CORRUPT};
   const std::lock_guard<std::mutex> hold(setAsideMutex);
   setAsideHives.push_back(SetAsideHive{path_, std::move(aside)});

@@ -20,7 +20,8 @@ class HiveFile {
   ~HiveFile();
 
   // The hive as it is on disk now. A missing file is an empty hive. A file with lines that
-  // cannot be read is moved aside ("<hive>.bad", ...) and written anew with what could be read.
+  // cannot be read, an empty one, and anything but a file in its place are set aside
+  // ("<hive>.bad", ...) and the hive is written anew with what could be read.
   // Returns a Windows error code; root stays valid until the next call on this object. A
   // nonzero `batch` already checked against the file is not checked again (RegistryReadBatch).
   DWORD Read(HiveKey*& root, std::uint64_t batch = 0);
@@ -57,6 +58,7 @@ class HiveFile {
   Signature signature_;
   HiveKey root_;
   std::size_t damagedLines_ = 0;
+  bool noHiveFile_ = false;  // a folder, FIFO, device or oversized file stands at the path
   Signature failedSignature_;  // the damaged version that could not be set aside
   std::uint64_t checkedInBatch_ = 0;
 };

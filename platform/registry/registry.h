@@ -110,10 +110,11 @@ class RegistryReadBatch {
   RegistryReadBatch& operator=(const RegistryReadBatch&) = delete;
 };
 
-// A hive file holding lines that cannot be read is moved aside ("<hive>.bad", the next free
-// number when taken) by the first call that meets it, under the hive's lock, so two processes
-// never both do it, and written anew with what could be read. The hives this process set aside
-// since the last call, each once; POSIX paths.
+// A hive file holding lines that cannot be read (or none: an empty one), or anything but a file
+// in a hive's place, is moved aside ("<hive>.bad", the next free number when taken) by the first
+// call that meets it, under the hive's lock, so two processes never both do it, and written anew
+// with what could be read. The hives this process set aside since the last call, each once;
+// POSIX paths.
 struct SetAsideHive {
   std::string hivePath;
   std::string setAsidePath;

@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts that run backups: the programs scripts/install.sh installs
 # (once, below $work), a fresh state root per case with a small source, tasks written with
-# hg-task, and readers of what a run leaves (task log, program log, journal, job file).
+# hg-task, readers of what a run leaves (task log, program log, journal, job file), and the
+# unprivileged user of the cases that meet permissions.
 # Needs: program_built (the built Harrowg9), work (the script's temp folder).
 
 source "$(dirname "${BASH_SOURCE[0]}")/case_report.sh"
@@ -10,6 +11,20 @@ HARROWGLEAM_ROOT="$work/install" HG_BUILD_DIR="$(dirname "$(dirname "$program_bu
   "$(dirname "$0")/../../scripts/install.sh" >/dev/null 2>&1 || { echo "FAIL install.sh"; exit 1; }
 programs="$work/install/programs"
 chmod -R a+rX "$work/install"
+
+# Cases that must meet permissions run as nobody when the script runs as root, which reads and
+# writes everything: as_user is the prefix of their command (empty for any other user).
+as_user=()
+if [[ $EUID == 0 ]]; then
+  command -v setpriv >/dev/null || { echo "FAIL setpriv (util-linux) is missing"; exit 1; }
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+# The state root opened to that user; sticky, as /tmp: a runtime folder below a folder anyone
+# may rename things in is refused.
+open_root() {
+  chmod -R a+rwX "$HARROWGLEAM_ROOT"
+  chmod +t "$HARROWGLEAM_ROOT"
+}
 
 new_root() {
   HARROWGLEAM_ROOT="$(mktemp -d "$work/root.XXXX")"

@@ -3,8 +3,11 @@
 # hive, the journal and an incremental task's catalog, each full of junk, cut short and empty.
 # Each row runs a task on a fresh state root, damages the file and runs it again: the exit
 # status, what the user is told, the damaged file kept beside ("<file>.bad"), and a following run
-# that works. An empty file is a new one, kept as it is. Then the wording rows: a damaged task
-# script, a catalog that cannot be written and a target folder that is read-only.
+# that works. An empty journal or catalog is a new one, kept as it is; an empty hive is one cut
+# short (every hive written begins with its header). Then a folder in the place of each of them
+# and of the job file, and the hive of another user. Then the wording rows: a damaged task
+# script, a journal, a job file and a catalog that cannot be written and a target folder that is
+# read-only.
 set -uo pipefail
 program_built="$(realpath "$1")"
 unset DISPLAY WAYLAND_DISPLAY
@@ -14,10 +17,17 @@ chmod 0755 "$work"
 
 source "$(dirname "$0")/backup_cases.sh"
 
+# Harrowg9 as the unprivileged user (backup_cases.sh); sets status.
+run_as_user() {
+  env -u DISPLAY timeout 300 "${as_user[@]}" "$programs/Harrowg9" "$@" >/dev/null 2>"$work/stderr"
+  status=$?
+}
+
 errors() { cat "$work/stderr"; }
 journal_status() { journal "$1" | tail -n 1 | cut -d ' ' -f 1; }
 records() { journal "$1" | wc -l; }
-# damage FILE HOW: junk, cut (its last 100 bytes gone, and never at a line's end) or empty.
+# damage FILE HOW: junk, cut (its last 100 bytes gone, and never at a line's end), empty, or a
+# folder in its place.
 damage() {
   case "$2" in
     junk) printf 'junk\x00\x01\xff from a sync tool\n[not a key\n' >"$1" ;;
@@ -27,32 +37,41 @@ damage() {
       [[ -z "$(tail -c 1 "$1" | tr -d '\0')" ]] && truncate -s $((size - 1)) "$1"
       ;;
     empty) : >"$1" ;;
+    folder) rm -f "$1" && mkdir "$1" && touch "$1/kept" ;;
   esac
 }
 # damage_and_run FILE HOW TASK: damages the file, keeps a copy of what it became, runs the task.
 damage_and_run() {
   damage "$1" "$2"
-  cp "$1" "$work/damaged"
+  rm -rf "$work/damaged"
+  cp -r "$1" "$work/damaged"
   run /B "$3.hgs"
 }
-kept_aside() { cmp -s "$1.bad" "$work/damaged"; }
+kept_aside() {
+  if [[ -d "$work/damaged" ]]; then [[ -f "$1.bad/kept" ]]; else cmp -s "$1.bad" "$work/damaged"; fi
+}
 # The file count of the job file's last entry: what the task's last run backed up.
 last_run_files() { job "$1" | tail -n 1 | awk '{ print $NF }'; }
 
+# hive_row HOW: the user's hive damaged as damage does, or "another user's" junk, which the
+# kernel does not let a user link (protected hard links): the run is the user's, not root's.
 hive_row() {
   local how="$1"
   begin "settings hive, $how"
   new_root
   task Docs
   run /B Docs.hgs
-  local hive="$HARROWGLEAM_ROOT/config/HKEY_CURRENT_USER.hive"
-  damage_and_run "$hive" "$how" Docs
-  if [[ "$how" == empty ]]; then
-    [[ "$status" == 1 ]] || fail "exit status $status, not 1"
-    [[ "$(errors)" == *'"Backup Set Path" is not set'* ]] || fail "stderr: $(errors)"
-    [[ ! -e "$hive.bad" ]] || fail "an empty hive was set aside"
-    end
-    return
+  local hive="$HARROWGLEAM_ROOT/config/HKEY_CURRENT_USER.hive" runner=run
+  if [[ "$how" == "another user's" ]]; then
+    runner=run_as_user
+    open_root
+    damage "$hive" junk
+    chmod 0644 "$hive"
+    rm -rf "$work/damaged"
+    cp "$hive" "$work/damaged"
+    run_as_user /B Docs.hgs
+  else
+    damage_and_run "$hive" "$how" Docs
   fi
   [[ "$status" == 0 ]] || fail "exit status $status, not 0; stderr: $(errors)"
   local notice="The settings file $hive could not be read; it was moved to $hive.bad"
@@ -60,7 +79,7 @@ hive_row() {
   [[ "$(program_log | grep -cF "$notice")" == 1 ]] || fail "the program log does not say so once"
   kept_aside "$hive" || fail "the damaged hive was not kept aside"
   [[ "$(last_line Docs)" == *"Backed up successfully"* ]] || fail "last task-log line: $(last_line Docs)"
-  run /B Docs.hgs
+  "$runner" /B Docs.hgs
   [[ "$status" == 0 && "$(errors)" != *"settings file"* ]] || fail "the run after: exit $status, stderr: $(errors)"
   [[ ! -e "$hive.bad2" ]] || fail "the hive was set aside again"
   end
@@ -123,6 +142,27 @@ for how in junk cut empty; do
   journal_row "$how"
   catalog_row "$how"
 done
+hive_row folder
+hive_row "another user's"
+catalog_row folder
+
+# The job file's place is taken by a folder: it goes aside as a damaged job file does, and the
+# run's records are kept in a new one.
+begin "job file, folder"
+new_root
+task Docs
+run /B Docs.hgs
+damage_and_run "$scripts/Docs.hgj" folder Docs
+[[ "$status" == 3 ]] || fail "exit status $status, not 3"
+kept_aside "$scripts/Docs.hgj" || fail "the folder was not kept aside"
+task_log Docs | grep -qF "The job file $scripts/Docs.hgj could not be read; it was moved to $scripts/Docs.hgj.bad" ||
+  fail "the task log does not say so"
+[[ "$(last_run_files Docs)" == 2 ]] || fail "the new job file: $(job Docs | tail -n 1)"
+[[ "$(journal_status Docs)" == 1 && "$(last_line Docs)" == *"Backed up successfully"* ]] ||
+  fail "journal status $(journal_status Docs), last task-log line: $(last_line Docs)"
+run /B Docs.hgs
+[[ "$status" == 0 ]] || fail "the run after: exit $status"
+end
 
 # A script that never ran has no backup set folder, so the task tree does not list it.
 for ran in "after a run" "never run"; do
@@ -137,35 +177,68 @@ for ran in "after a run" "never run"; do
   end
 done
 
-# The catalog's place is taken by a folder, which no user can write a file over.
-begin "catalog that cannot be written"
+# A folder in the catalog's place, which no file can replace, goes aside: the catalog is written.
+begin "catalog's place taken by a folder"
 new_root
 task Docs
-mkdir -p "$data/Backup Sets/Docs/Docs.zif"
 run /B Docs.hgs
-[[ "$status" == 3 ]] || fail "exit status $status, not 3"
-[[ "$(journal_status Docs)" == 5 ]] || fail "journal status $(journal_status Docs), not 5 (catalog incomplete)"
-# The catalog's failure is named, and the run's closing line says it: no success before it.
-task_log Docs | grep -q "Docs.zif" || fail "the task log does not name the catalog"
-[[ "$(last_line Docs)" == *"Finished (catalog failed)"* ]] || fail "last task-log line: $(last_line Docs)"
-task_log Docs | grep -q "Backed up successfully" && fail "the task log says the run backed up successfully"
+catalog="$data/Backup Sets/Docs/Docs.zif"
+damage_and_run "$catalog" folder Docs
+[[ "$status" == 0 ]] || fail "exit status $status, not 0"
+kept_aside "$catalog" || fail "the folder was not kept aside"
+task_log Docs | grep -qF "A folder was in the place of the catalog $catalog; it was moved to $catalog.bad." ||
+  fail "the task log does not say so"
+[[ "$(head -c 19 "$catalog")" == "Harrowgleam ZIF3.00" ]] || fail "no catalog was written"
+[[ "$(journal_status Docs)" == 1 ]] || fail "journal status $(journal_status Docs), not 1"
 end
 
-# Runs as nobody when this runs as root, which writes anywhere; the state root opened to it, and
-# sticky, as /tmp: a runtime folder below a folder anyone may rename things in is refused.
-begin "read-only target folder"
-as_user=()
-if [[ $EUID == 0 ]]; then
-  command -v setpriv >/dev/null || fail "setpriv (util-linux) is missing"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
+# Records that cannot be written, for this user: each is named in the task log and the program
+# log, the run's closing line and journal record say what was kept, and it ends incomplete.
+# writable_row NAME FILE-OR-FOLDER JOURNAL-STATUS LAST-LINE TEXT: FILE-OR-FOLDER made read-only.
+writable_row() {
+  local name="$1" locked="$2" want_journal="$3" want_last="$4" text="$5"
+  begin "$name"
+  chmod a-w "$locked"
+  run_as_user /B Docs.hgs
+  chmod a+w "$locked"
+  [[ "$status" == 3 ]] || fail "exit status $status, not 3; stderr: $(errors)"
+  task_log Docs | grep -qF "$text" || fail "the task log lacks: $text"
+  program_log | grep -qF "Backup - Docs: $text" || fail "the program log lacks: $text"
+  [[ -z "$want_journal" || "$(journal_status Docs)" == "$want_journal" ]] ||
+    fail "journal status $(journal_status Docs), not $want_journal"
+  [[ "$(last_line Docs)" == *"$want_last"* ]] || fail "last task-log line: $(last_line Docs)"
+  end
+}
 new_root
 task Docs
-chmod -R a+rwX "$HARROWGLEAM_ROOT"
-chmod +t "$HARROWGLEAM_ROOT"
+run /B Docs.hgs
+open_root
+writable_row "journal that cannot be written" "$logs/harrowgleam.his" 1 "Backed up successfully" \
+  "An error occurred while attempting to write to the file '$logs/harrowgleam.his'"
+[[ "$(records Docs)" == 1 ]] || fail "records of the task: $(records Docs), not 1"
+# The catalog is written only with the job file's record.
+writable_row "job file that cannot be written" "$scripts" 5 "Finished (catalog failed)" \
+  "The job file $scripts/Docs.hgj cannot be written. Make it and its folder writable for this user"
+writable_row "catalog that cannot be written" "$data/Backup Sets/Docs" 5 "Finished (catalog failed)" \
+  "An error occurred while attempting to write to the file '$data/Backup Sets/Docs/Docs.zif'"
+
+begin "journal's place taken by a folder"
+new_root
+task Docs
+mkdir "$logs/harrowgleam.his"
+run /B Docs.hgs
+[[ "$status" == 3 ]] || fail "exit status $status, not 3"
+text="An error occurred while attempting to write to the file '$logs/harrowgleam.his'"
+task_log Docs | grep -qF "$text" || fail "the task log does not say so"
+program_log | grep -qF "Backup - Docs: $text" || fail "the program log does not say so"
+end
+
+begin "read-only target folder"
+new_root
+task Docs
+open_root
 chmod 0555 "$data/MyBackup"
-env -u DISPLAY timeout 300 "${as_user[@]}" "$programs/Harrowg9" /B Docs.hgs >/dev/null 2>"$work/stderr"
-status=$?
+run_as_user /B Docs.hgs
 [[ "$status" == 4 ]] || fail "exit status $status, not 4"
 [[ "$(last_line Docs)" == *"$data/MyBackup: the folder is read-only"* ]] || fail "last task-log line: $(last_line Docs)"
 chmod 0755 "$data/MyBackup"

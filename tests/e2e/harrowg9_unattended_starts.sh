@@ -14,9 +14,10 @@ expect "empty settings store" 1 'Fails to locate system folder ("Backup Set Path
 install
 sed -i '/"Log Folder Path"/d' "$user_hive"
 expect "settings store without a log folder" 1 'Fails to locate system folder ("Log Folder Path" is not set' "$HARROWGLEAM_ROOT/data/Harrowg9.log" "Fails to locate system folder" -- "$program" /B Daily.hgs
+# A folder in the settings file's place goes aside, and the settings are made anew.
 install
 rm "$user_hive" && mkdir "$user_hive"
-expect "unreadable settings store" 1 "Fails to locate system folder" "$HARROWGLEAM_ROOT/data/Harrowg9.log" "Fails to locate system folder" -- "$program" /B Daily.hgs
+expect "settings store that is a folder" 0 "The settings file $user_hive could not be read; it was moved to $user_hive.bad" "$log" "The settings file $user_hive could not be read" -- "$program" /B Daily.hgs
 install
 expect "/S without a user" 2 "No user name follows /S; not started" "$HARROWGLEAM_ROOT/data/Harrowg9s.log" "System Harrowgleam - No user name follows /S" -- "$program" /B Daily.hgs /S
 

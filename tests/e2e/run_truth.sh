@@ -15,19 +15,6 @@ chmod 0755 "$work"
 
 source "$(dirname "$0")/backup_cases.sh"
 
-as_user=()
-if [[ $EUID == 0 ]]; then
-  command -v setpriv >/dev/null || { echo "FAIL setpriv (util-linux) is missing"; exit 1; }
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-
-# The state root opened to the unprivileged user of the rows that meet permissions; sticky, as
-# /tmp: a runtime folder below a folder anyone may rename things in is refused.
-open_root() {
-  chmod -R a+rwX "$HARROWGLEAM_ROOT"
-  chmod +t "$HARROWGLEAM_ROOT"
-}
-
 # run [as-user] ARGS...: Harrowg9 without a display; sets status and errors.
 run() {
   local user=()
@@ -134,6 +121,36 @@ status=$?
 errors="$(cat "$work/cut.err")"
 ((SECONDS - sent <= 10)) || problem "ended $((SECONDS - sent)) s after SIGTERM"
 check Cut "SIGTERM mid-run on a 300 MB source" 4 "$cancelled" 2 same "$digest"
+
+# Ctrl+C at known moments of a run, each held there by the test root (HOLD-FILE, and the program
+# log's LINE once it holds): the run is cancelled as its Cancel button would cancel it, with its
+# closing line and journal record, and the last backup stays whole; a run whose new archive has
+# taken the old one's place keeps it with its records, and says so. Ctrl+C reaches a program in
+# the terminal's foreground; a shell's background job has SIGINT ignored, so it is given back.
+interrupt_at() {
+  local hold="$1" line="$2"
+  new_root
+  task Stop
+  run /B Stop.hgs
+  digest="$(sha256sum <"$data/MyBackup/Stop.zip")"
+  touch "$HARROWGLEAM_ROOT/$hold"
+  env --default-signal=INT -u DISPLAY "$programs/Harrowg9" /B Stop.hgs >/dev/null 2>"$work/stop.err" &
+  local pid=$! deadline=$((SECONDS + 60))
+  until program_log | grep -qF "$line" || ((SECONDS > deadline)); do sleep 0.05; done
+  program_log | grep -qF "$line" || problem "the run was not held: no '$line' in the program log"
+  kill -INT "$pid"
+  wait "$pid"
+  status=$?
+  errors="$(cat "$work/stop.err")"
+}
+interrupt_at hold-runs "A run is held while the test root holds runs"
+check Stop "SIGINT before the run's work" 4 "$cancelled" 2 same "$digest"
+interrupt_at hold-scan "A run is held at its scan"
+check Stop "SIGINT in the scan" 4 "$cancelled" 2 same "$digest"
+interrupt_at hold-compress "A run is held at its compress"
+check Stop "SIGINT while compressing" 4 "$cancelled" 2 same "$digest"
+interrupt_at hold-catalog "A run is held at its catalog"
+check Stop "SIGINT once the new archive is in place" 0 "$success" 1 whole
 
 new_root
 task Job

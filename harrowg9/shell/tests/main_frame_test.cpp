@@ -308,7 +308,7 @@ TEST_F(MainFrameTest, AForwardedRunThatDoesNotStartAnswersTheAskerOnly) {
 }
 
 // SIGTERM: the runs are cut as their Cancel buttons would cut them, no shutdown follows, and the
-// process ends with status 4 as soon as no run is left.
+// process ends as soon as no run is left, with what its runs noted.
 TEST_F(MainFrameTest, TerminationEndsTheProcessAsAFailedRunOnceTheRunsAreOver) {
   UnattendedFlag = 1;
   ShutdownWhenDoneFlag = 1;
@@ -320,6 +320,7 @@ TEST_F(MainFrameTest, TerminationEndsTheProcessAsAFailedRunOnceTheRunsAreOver) {
   quitCode_ = -1;
   Pump();
   EXPECT_EQ(quitCode_, -1) << "a run is still going";
+  NoteRunExitStatus(kExitRunFailed);
   activeRuns_ = 0;
   frame_.WindowProc(platform::WM_TIMER, kExitTimerId, 0);
   EXPECT_TRUE(Pump());

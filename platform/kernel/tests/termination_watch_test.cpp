@@ -1,6 +1,6 @@
-// SIGTERM must end a process even when its main thread never answers: the watchdog removes what
-// it is told to and ends the process with the forced status, after the grace period or at once
-// on a second SIGTERM.
+// SIGTERM and SIGINT must end a process even when its main thread never answers: the watchdog
+// removes what it is told to and ends the process with the forced status, after the grace period
+// or at once on a second signal.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -23,17 +23,18 @@ namespace {
 
 using kerneltest::Peer;
 
-// Sends SIGTERM until the process ends (the kernel merges signals sent before the first is
-// handled), `signals` at most; true once it has ended.
-bool TerminateUpTo(pid_t pid, int signals) {
+// Sends the signal until the process ends (the kernel merges signals sent before the first is
+// handled), `signals` at most; true once it has ended, waiting `lastWaitMs` after the last one.
+bool TerminateUpTo(pid_t pid, int signals, int signal = SIGTERM,
+                   int lastWaitMs = static_cast<int>(kerneltest::kPatience)) {
   const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   if (process < 0) return false;
   bool ended = false;
   for (int sent = 0; sent < signals && !ended;) {
-    kill(pid, SIGTERM);
+    kill(pid, signal);
     ++sent;
     pollfd ready{process, POLLIN, 0};
-    ended = poll(&ready, 1, sent < signals ? 100 : static_cast<int>(kerneltest::kPatience)) == 1;
+    ended = poll(&ready, 1, sent < signals ? 100 : lastWaitMs) == 1;
   }
   close(process);
   return ended;
@@ -44,20 +45,42 @@ TEST(TerminationWatchTest, AStuckMainThreadStillEndsWithTheForcedStatus) {
     const char* what;
     const char* graceMs;
     int signals;
-  } cases[] = {{"after the grace period", "200", 1}, {"at once on a second SIGTERM", "600000", 100}};
+    int signal;
+  } cases[] = {{"after the grace period", "200", 1, SIGTERM},
+               {"at once on a second SIGTERM", "600000", 100, SIGTERM},
+               {"at once on a second SIGINT", "600000", 100, SIGINT}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string marker = hgtest::MakeTempDir("term") + "/cleaned";
-    const std::string readyName = std::string("Local\\termination-ready-") + c.graceMs;
+    const std::string readyName = "Local\\termination-ready-" + std::to_string(&c - cases);
     platform::HANDLE ready = kerneltest::ReadyEvent(readyName);
     Peer peer({"stuck", c.graceMs, marker, readyName});
     ASSERT_TRUE(peer.Started());
     ASSERT_EQ(platform::WaitForSingleObject(ready, kerneltest::kPatience), platform::WAIT_OBJECT_0);
-    EXPECT_TRUE(TerminateUpTo(peer.Pid(), c.signals));
+    EXPECT_TRUE(TerminateUpTo(peer.Pid(), c.signals, c.signal));
     EXPECT_EQ(peer.ExitCode(), 4);
     EXPECT_TRUE(std::filesystem::exists(marker));
     platform::CloseHandle(ready);
   }
+}
+
+// A shell starts its background jobs with SIGINT ignored, so Ctrl+C at the terminal leaves them
+// alone; the watch keeps it so.
+TEST(TerminationWatchTest, ASigintIgnoredAtTheStartStaysIgnored) {
+  const std::string marker = hgtest::MakeTempDir("term") + "/cleaned";
+  const std::string readyName = "Local\\termination-ready-ignored";
+  platform::HANDLE ready = kerneltest::ReadyEvent(readyName);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &previous);
+  Peer peer({"stuck", "600000", marker, readyName});
+  sigaction(SIGINT, &previous, nullptr);
+  ASSERT_TRUE(peer.Started());
+  ASSERT_EQ(platform::WaitForSingleObject(ready, kerneltest::kPatience), platform::WAIT_OBJECT_0);
+  EXPECT_FALSE(TerminateUpTo(peer.Pid(), 3, SIGINT, 100));
+  EXPECT_TRUE(TerminateUpTo(peer.Pid(), 100, SIGTERM));
+  EXPECT_EQ(peer.ExitCode(), 4);
+  platform::CloseHandle(ready);
 }
 
 // Other threads go by the main thread's answer, not by the signal: work let go at the signal
@@ -74,8 +97,14 @@ TEST(TerminationWatchTest, TheRequestIsAnsweredOnlyOnceTheMainThreadHasRunItsAns
     watch = std::make_unique<platform::TerminationWatch>(std::move(policy));
     return true;
   });
+  std::promise<void> busyBegins;
   std::promise<void> busyEnds;
-  mainThread.Post([done = busyEnds.get_future().share()] { done.wait(); });
+  mainThread.Post([&busyBegins, done = busyEnds.get_future().share()] {
+    busyBegins.set_value();
+    done.wait();
+  });
+  // The signal comes once the main thread is busy, not before it took up that work.
+  busyBegins.get_future().wait();
 
   raise(SIGTERM);
   EXPECT_FALSE(platform::TerminationAnswered());

@@ -330,9 +330,9 @@ TEST_F(RegistryTest, AHiveReplacedByAnotherProcessIsSeenOnceTheReadBatchEnds) {
   }
 }
 
-// Junk and a cut last line are damage; an empty file and one of comments only are a hive without
-// values, as a new one is, and stay where they are.
-TEST_F(RegistryTest, OnlyAHiveWithUnreadableLinesIsSetAside) {
+// Junk, a cut last line and an empty file (every hive written begins with its header) are damage;
+// one of comments only is a hive without values, and stays where it is.
+TEST_F(RegistryTest, OnlyAHiveWithUnreadableLinesOrNoneIsSetAside) {
   namespace fs = std::filesystem;
   const std::string hivePath = MachineStateDir() + "/HKEY_USERS.hive";
   const struct {
@@ -342,7 +342,7 @@ TEST_F(RegistryTest, OnlyAHiveWithUnreadableLinesIsSetAside) {
   } cases[] = {
       {"junk", std::string("\x00\x9f\xffjunk\n\x01\x02", 8), true},
       {"cut", "[.Default\\Keep]\n\"Old\"=sz:\"1\"\n\"Cut\"=sz:\"no e", true},
-      {"empty", "", false},
+      {"empty", "", true},
       {"comments only", "; Registry hive, text format 1.\n\n", false},
   };
   for (const auto& c : cases) {
@@ -365,19 +365,30 @@ TEST_F(RegistryTest, OnlyAHiveWithUnreadableLinesIsSetAside) {
   fs::remove(hivePath + ".bad");
 }
 
-// A hive path that names no regular file (a FIFO would block the reader for ever, a device never
-// ends) reads as a damaged hive at once, and is not replaced by a write.
-TEST_F(RegistryTest, AHiveThatIsNoRegularFileReadsAsDamagedAtOnce) {
+// A hive path that names no regular file (a folder; a FIFO would block the reader for ever, a
+// device never ends) is a hive damaged whole: it is moved aside unread, the link itself and not
+// what it names, and a new hive takes its place.
+TEST_F(RegistryTest, WhatIsNoHiveFileIsMovedAsideUnreadAndAHiveTakesItsPlace) {
   namespace fs = std::filesystem;
   const std::string hivePath = MachineStateDir() + "/HKEY_CLASSES_ROOT.hive";
   ASSERT_TRUE(EnsureFolder(MachineStateDir()));
-  for (const NotRegularFile& file : NotRegularFiles()) {
+  std::vector<NotRegularFile> files = NotRegularFiles();
+  files.push_back({"folder", [](const std::string& path) { return fs::create_directory(path); }});
+  for (const NotRegularFile& file : files) {
+    SCOPED_TRACE(file.kind);
     fs::remove(hivePath);
-    ASSERT_TRUE(file.make(hivePath)) << file.kind;
+    ASSERT_TRUE(file.make(hivePath));
+    const fs::file_type kind = fs::symlink_status(hivePath).type();
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_READ, &key), ERROR_REGISTRY_CORRUPT);
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_ALL_ACCESS, &key), ERROR_REGISTRY_CORRUPT);
-    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(hivePath)));
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(hivePath)));
+    EXPECT_EQ(fs::symlink_status(hivePath + ".bad").type(), kind);
+    const std::vector<SetAsideHive> setAside = TakeSetAsideHives();
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(setAside[0].setAsidePath, hivePath + ".bad");
+    fs::remove(hivePath + ".bad");
   }
   fs::remove(hivePath);
 }
