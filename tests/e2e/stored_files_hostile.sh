@@ -76,8 +76,10 @@ run "the other task beside a pipe as catalog" 0 /B Other.hgs
 install
 mkdir -p "$logs"
 mkfifo "$logs/harrowgleam.his"
-run "a pipe as journal" 0 /B Docs.hgs
-run "the other task beside a pipe as journal" 0 /B Other.hgs
+# The run is made, its record cannot be kept: said, and the run is incomplete.
+run "a pipe as journal" 3 /B Docs.hgs
+reported "the journal that cannot be written is named" "harrowgleam.his" "$logs/Harrowg9.log"
+run "the other task beside a pipe as journal" 3 /B Other.hgs
 
 # Files that hold codes and passwords are the user's alone, and so are the folders made for them.
 # mode NAME WANTED PATH: the permission bits of the path.
