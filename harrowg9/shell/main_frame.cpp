@@ -276,8 +276,9 @@ platform::LRESULT CMainFrame::OnCopyData(const platform::COPYDATASTRUCT* data) {
     WriteProgramLog("Harrowgleam started by scheduler");
     // The restore wizard is a window: without a display nobody could go through it.
     if (!hasDisplay_) {
-      ReportUndoneRequest("Restoring from " + request.path + " needs a display; nothing is restored",
-                          kExitBadCommandLine);
+      ReportUndoneRequest(
+          "Restoring from " + platform::ToDisplayPath(request.path) + " needs a display; nothing is restored",
+          kExitBadCommandLine);
       if (UnattendedFlag) PostCommand(ID_START_EXIT_TIMER);
       return 1;
     }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/control_characters.h"
 #include "common/pending_runs.h"
 #include "common/preview_host.h"
 #include "harrowg9/core/exit_status.h"
@@ -183,7 +182,7 @@ TEST_F(MainFrameTest, AnArchiveWithoutADisplayIsNotRestored) {
   hgtest::WriteFile(folder_ + "/set.hgz", "PK");
   Send(archive);
   EXPECT_EQ(frame_.TreeView().LastRestoreArchive(), "");
-  EXPECT_NE(LogText().find("Restoring from " + EscapeControlCharacters(archive) + " needs a display; nothing is restored"),
+  EXPECT_NE(LogText().find("Restoring from " + folder_ + "/set.hgz needs a display; nothing is restored"),
             std::string::npos);
   // Nothing else is going: the exit check ends it at once.
   EXPECT_TRUE(Pump());
