@@ -19,6 +19,7 @@
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/runner/double_progress.h"
+#include "harrowg9/runner/run_hold.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
@@ -159,6 +160,7 @@ bool BurnFile(CTaskJob& job, const std::string& path) {
     progress->SetStatusText(LoadResString(kBurningCaption));
   }
   RunGateScope gate;
+  HoldRunAtStage("burn");
   if (RunCancelRequested(job)) return false;
   LogRunLine(job, kStartBurnLine, kRunLogBlack);
   if (progress != nullptr) progress->ShowWindow(false);
@@ -351,6 +353,7 @@ void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {
     found = WaitForDiscFile(job, archivePath, run.lastVolumeSize, question);
     if (found && !job.m_bNoCatalog) {
       LogRunLine(job, kCreatingCatalogLine, kRunLogBlack);
+      HoldRunAtStage("catalog");
       ShowStatus(job, LoadResString(kListingStatus));
       CDoubleProgress* progress = JobProgress(job);
       listed = OpenArchiveListing(archivePath, listing, RunMessageWindow(job), job.m_bNoMessages != 0, nullptr,
