@@ -85,6 +85,19 @@ class SystemStateRunTest : public test::BackupRunTest {
     BackupRunTest::TearDown();
   }
   void PutStubOnPath() { setenv("PATH", (stubDir_ + "/bin:" + savedPath_).c_str(), 1); }
+  // Task "State" backs up to \Backups\State.bkf on the disc and compares the disc's copy.
+  void RunFullyVerifiedBurn(int eject) {
+    PutStubOnPath();
+    WriteTask("State", test::Changed(
+                           [eject](CTaskJob& job) {
+                             job.m_nSourceKind = kSourceKindSystemState;
+                             job.m_bDiscTarget = 1;
+                             job.m_pCD->m_nVerify = 2;
+                             job.m_pCD->m_bEject = eject;
+                           },
+                           1, "\\Backups\\State.bkf"));
+    Run("State");
+  }
   void WriteStateTask(const std::string& name, int archiveBit = 0) {
     WriteTask(name, test::Changed(
                         [archiveBit](CTaskJob& job) {
@@ -208,16 +221,7 @@ class DiscForStateRun {
 // its size and names the copy on the disc.
 TEST_F(SystemStateRunTest, ABurntBackupIsComparedCatalogedFromTheDiscAndTheLocalFileGoes) {
   const DiscForStateRun disc(posixFolder_);
-  PutStubOnPath();
-  WriteTask("State", test::Changed(
-                         [](CTaskJob& job) {
-                           job.m_nSourceKind = kSourceKindSystemState;
-                           job.m_bDiscTarget = 1;
-                           job.m_pCD->m_nVerify = 2;
-                           job.m_pCD->m_bEject = 0;
-                         },
-                         1, "\\Backups\\State.bkf"));
-  Run("State");
+  RunFullyVerifiedBurn(0);
 
   EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath("E:\\Backups\\State.bkf")), "system state\n") << TaskLog("State");
   ASSERT_FALSE(Journal().empty());
@@ -241,16 +245,7 @@ TEST_F(SystemStateRunTest, ABurntBackupIsComparedCatalogedFromTheDiscAndTheLocal
 // copy known good, and it stays where the log names it.
 TEST_F(SystemStateRunTest, ABurntBackupThatCannotBeComparedKeepsTheLocalFile) {
   const DiscForStateRun disc(posixFolder_);
-  PutStubOnPath();
-  WriteTask("State", test::Changed(
-                         [](CTaskJob& job) {
-                           job.m_nSourceKind = kSourceKindSystemState;
-                           job.m_bDiscTarget = 1;
-                           job.m_pCD->m_nVerify = 2;
-                           job.m_pCD->m_bEject = 1;
-                         },
-                         1, "\\Backups\\State.bkf"));
-  Run("State");
+  RunFullyVerifiedBurn(1);
 
   EXPECT_EQ(Journal().back().status, kHistoryStatusVerifyFailed) << TaskLog("State");
   std::vector<std::string> kept;
