@@ -78,7 +78,8 @@ bool CBurnCDDlg::AddFilesToImage(platform::DiscImage& image, const CFoldersAndFi
     const platform::DiscResult added =
         image.AddFile(JoinPath(discPath, file.name), std::move(content), platform::IfFileExists::Report);
     if (!platform::DiscSucceeded(added)) {
-      SendResult(added, platform::WithDiscResultText(Formatted("Failed IFsiDirectoryItem->AddFile(%s)!", file.name), added));
+      SendResult(added,
+                 platform::WithDiscResultText(Formatted("Failed IFsiDirectoryItem->AddFile(%s)!", file.name), added));
       return false;
     }
     if (listFile_) CatalogFile(discPath, file.sourcePath);

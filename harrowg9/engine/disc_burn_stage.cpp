@@ -327,12 +327,16 @@ bool WaitForBurntFile(CTaskJob& job, const std::string& onDisc, std::uint64_t si
 
 void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {
   TaskRunState& run = job.m_run;
-  if (run.discDriveText.empty()) return;
-  HistoryRecord& history = *run.history;
-  ArchiveListing& listing = *run.listing;
   const CConfigCD& cd = *job.m_pCD;
   // With full verification the burn left the local archive for the comparison.
   const std::string localArchive = cd.m_nVerify == kVerifyFull && IsFileOfSize(archivePath, 0) ? archivePath : "";
+  if (run.discDriveText.empty()) {
+    // Nothing to find the disc's copy by: the local archive is the one known good.
+    if (!localArchive.empty()) KeepBurntArchive(job, localArchive, false);
+    return;
+  }
+  HistoryRecord& history = *run.history;
+  ArchiveListing& listing = *run.listing;
   history.targetPath = run.discDriveText + history.targetPath;
   job.m_strTargetPath = run.discArchivePath;
   archivePath = run.discDriveText + run.discArchivePath;

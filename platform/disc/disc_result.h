@@ -40,7 +40,7 @@ inline constexpr DiscResult kDiscMediumNotWritable = DiscResultFromError(ERROR_W
 inline constexpr DiscResult kDiscMediumFull = DiscResultFromError(ERROR_DISK_FULL);
 inline constexpr DiscResult kDiscNotErasable = DiscResultFromError(ERROR_NOT_SUPPORTED);
 inline constexpr DiscResult kDiscMediumDamaged = DiscResultFromError(ERROR_UNRECOGNIZED_MEDIA);
-// The medium's last session ends past what was written of it: a burn was cut short.
+// The medium holds a session that a burn cut short did not finish.
 inline constexpr DiscResult kDiscUnfinishedSession = DiscResultFromError(ERROR_DISK_CORRUPT);
 // A name that an ISO 9660 + Joliet image cannot hold, or a name taken by a file or folder.
 inline constexpr DiscResult kDiscBadName = DiscResultFromError(ERROR_INVALID_NAME);

@@ -33,8 +33,8 @@ struct RecorderRecord {
   std::string view{};       // folder the drive letter shows now; empty when not ready
 };
 
-// What a look at a media file found: Unfinished when a session ends past the end of the file, as
-// a burn cut short leaves it.
+// What a look at a media file found. Unfinished is what a burn cut short leaves: the file ends
+// before the session its head names, or the write's undo copy was left behind.
 enum class MediaCondition { Blank, Written, Damaged, Unfinished };
 
 struct MediumRecord {

@@ -73,7 +73,8 @@ std::optional<Look> LookAt(const std::string& mediaFile, ULONGLONG size) {
   // The superblock copy at the start names where the newest session ends: a file that ends
   // before is a session cut short.
   int namedBlocks = 0;
-  if (isoburn_read_iso_head(drive, 0, &namedBlocks, nullptr, 0) > 0 && static_cast<ULONGLONG>(namedBlocks) > fileSectors) {
+  if (isoburn_read_iso_head(drive, 0, &namedBlocks, nullptr, 0) > 0 &&
+      static_cast<ULONGLONG>(namedBlocks) > fileSectors) {
     look.condition = MediaCondition::Unfinished;
     return look;
   }
