@@ -54,6 +54,8 @@ struct BurnRequest {
   const char* itemPaths = nullptr;
   std::int32_t keepFolderStructure = 0;
   std::int32_t burned = 0;        // out of a burn
+  // Out of a burn that failed: the code of its last failure (a disc result); 0 after a success.
+  std::int32_t failure = 0;
   char volumeLabel[32] = {};      // empty: the writer's dated default
   std::string listFilePath;       // list-file mode: receives the catalog keys
   std::int32_t noPrompts = 0;     // burn: start by itself; queries: 1

@@ -250,6 +250,7 @@ platform::LRESULT CBurnCDDlg::OnResult(platform::HRESULT code, const char* text)
   }
   burning_ = false;
   if (view_) view_->SetBurning(false);
+  if (request_) request_->failure = code < 0 ? code : 0;
   if (CancelRequested()) {
     // Nobody could close a burn that shows nothing: it ends with its cancel.
     if (!MayShow()) platform::PostMessage(Handle(), platform::WM_CLOSE, 0, 0);

@@ -29,12 +29,6 @@ std::string Formatted(const char* format, const std::string& text) {
   return line;
 }
 
-// The call's name tells a developer; the recorder layer's words tell the user what happened.
-std::string WithWords(std::string text, platform::DiscResult result) {
-  if (const std::string words = platform::DiscResultText(result); !words.empty()) text += ": " + words;
-  return text;
-}
-
 }  // namespace
 
 bool CBurnCDDlg::CreateImageStream(CDiscRecorderDevice&, platform::DiscImage& image,
@@ -55,7 +49,7 @@ bool CBurnCDDlg::CreateImageStream(CDiscRecorderDevice&, platform::DiscImage& im
   std::unique_ptr<platform::ImageResult> result;
   const platform::DiscResult created = image.CreateResult(&result);
   if (!platform::DiscSucceeded(created)) {
-    SendResult(created, WithWords("Failed IFileSystemImage->CreateResultImage!", created));
+    SendResult(created, platform::WithDiscResultText("Failed IFileSystemImage->CreateResultImage!", created));
     return false;
   }
   *stream = std::move(result);
@@ -84,7 +78,8 @@ bool CBurnCDDlg::AddFilesToImage(platform::DiscImage& image, const CFoldersAndFi
     const platform::DiscResult added =
         image.AddFile(JoinPath(discPath, file.name), std::move(content), platform::IfFileExists::Report);
     if (!platform::DiscSucceeded(added)) {
-      SendResult(added, WithWords(Formatted("Failed IFsiDirectoryItem->AddFile(%s)!", file.name), added));
+      SendResult(added,
+                 platform::WithDiscResultText(Formatted("Failed IFsiDirectoryItem->AddFile(%s)!", file.name), added));
       return false;
     }
     if (listFile_) CatalogFile(discPath, file.sourcePath);

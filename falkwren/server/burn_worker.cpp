@@ -5,6 +5,7 @@
 #include "falkwren/server/burn_dialog.h"
 #include "falkwren/server/request_log.h"
 #include "platform/disc/disc_image.h"
+#include "platform/disc/disc_result.h"
 #include "platform/kernel/window_messages.h"
 #include "records/burn_request.h"
 
@@ -68,7 +69,7 @@ void CBurnCDDlg::Worker() {
   if (includeSessions_ && !blank && !imageFileMode_) {
     const platform::DiscResult imported = image.ImportFrom(*recorder.recorder());
     if (!platform::DiscSucceeded(imported) && imported != platform::kDiscNoSessionToImport) {
-      SendResult(imported, "Failed to ImportFileSystem");
+      SendResult(imported, platform::WithDiscResultText("Failed to ImportFileSystem", imported));
       return;
     }
   }

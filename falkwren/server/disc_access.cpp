@@ -168,9 +168,9 @@ bool CDiscFormatData::WriteStream(platform::DiscStream* stream, const ProgressHa
   else
     lastResult_ = device_->recorder()->WriteStream(*stream, options, progress);
   if (!platform::DiscSucceeded(lastResult_)) {
-    errorText_ = FormatCode("IDiscFormat2Data->Write Failed! Error:0x%08x", lastResult_);
     // The call's name and code tell a developer; the words tell the user what happened.
-    if (const std::string words = platform::DiscResultText(lastResult_); !words.empty()) errorText_ += ": " + words;
+    errorText_ = platform::WithDiscResultText(FormatCode("IDiscFormat2Data->Write Failed! Error:0x%08x", lastResult_),
+                                              lastResult_);
   }
   return true;
 }

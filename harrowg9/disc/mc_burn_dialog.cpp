@@ -388,6 +388,11 @@ bool CMCDBDlg::Burn() {
     Ask(LoadResString(kUnsupportedDisc), platform::MB_OK | platform::MB_ICONSTOP, platform::IDOK);
     return false;
   }
+  // A disc nothing can be read from has no free space either: the recorder's reason says more.
+  if (!kit.CheckDiscReadable()) {
+    Status(KitErrorText(kit, kBurnFailed), true);
+    return false;
+  }
   kit.SetJolietNames(true);
   if (kit.IsFinalized()) {
     Status(LoadResString(kFinalizedDisc), true);
@@ -611,7 +616,10 @@ int CMCDBDlg::DoModal() {
       if (discTooSmall_ || verifyCanceled_ || !AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
     }
   }
-  if (job_ != nullptr && !success) job_->errorText = lastStatus_;
+  if (job_ != nullptr && !success) {
+    job_->errorText = lastStatus_;
+    job_->discResult = kit.GetLastDiscResult();
+  }
   // The list file keeps its keys (written as it closes) only for a disc that was burnt.
   if (listFile_ && (job_ == nullptr || !job_->burned)) listFile_->DiscardChanges();
   listFile_.reset();

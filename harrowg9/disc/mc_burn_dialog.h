@@ -14,6 +14,7 @@
 
 #include "common/folders_and_files.h"
 #include "platform/base/win_types.h"
+#include "platform/disc/disc_result.h"
 
 struct BurnRequest;
 class CIniFile;
@@ -51,6 +52,7 @@ struct KitBurnJob {
   int verified = 0;
   std::string driveText;  // "X:" of the recorder
   std::string errorText;  // the last failure's text
+  platform::DiscResult discResult = platform::kDiscOk;  // the recorder's answer to that failure
 };
 
 class CMCDBDlg {

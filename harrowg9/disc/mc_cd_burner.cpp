@@ -225,6 +225,12 @@ bool CMCDBurner::Failed(int error) {
   return false;
 }
 
+bool CMCDBurner::CheckDiscReadable() {
+  if (!medium_.present || !(medium_.status & platform::kMediumDamaged)) return true;
+  RecorderFailed(platform::DamagedMediumResult(medium_));
+  return false;
+}
+
 void CMCDBurner::RecorderFailed(platform::DiscResult result) {
   lastDiscResult_ = result;
   lastError_ = result == platform::kDiscCancelled ? kKitAbortedByUser : kKitInvalidDisc;

@@ -169,8 +169,11 @@ class CMCDBurner {
   std::int64_t GetBufferSize() const { return bufferSize_; }
   std::int64_t GetBufferFill() const { return bufferFill_; }
   int GetLastError() const { return lastError_; }
-  // What the recorder answered to the last failed write or erase; kDiscOk when none failed.
+  // What the recorder answered to the last failed write or erase, or why the disc read last
+  // cannot be written (CheckDiscReadable); kDiscOk when none failed.
   platform::DiscResult GetLastDiscResult() const { return lastDiscResult_; }
+  // False, with the recorder's reason as the last failure, when the disc read last is damaged.
+  bool CheckDiscReadable();
   // The source path of the index-th file added to the image; empty past the last.
   std::string GetFileName(int index) const;
 

@@ -7,6 +7,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/disc/disc_back_end.h"
+#include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/disc/mc_burn_dialog.h"
 #include "harrowg9/engine/backup_catalog.h"
 #include "harrowg9/engine/backup_run_context.h"
@@ -14,12 +15,15 @@
 #include "harrowg9/engine/run_gate.h"
 #include "harrowg9/engine/run_listing_totals.h"
 #include "harrowg9/engine/run_log.h"
+#include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/runner/double_progress.h"
+#include "harrowg9/runner/run_hold.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
+#include "platform/disc/disc_result.h"
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
@@ -46,6 +50,18 @@ constexpr platform::UINT kInsertDiscToVerifyText = 48267;
 constexpr platform::UINT kCurrentDiscToVerifyText = 48272;
 constexpr platform::UINT kVolumeNotFoundLine = 48520;
 constexpr char kVerifyingStatus[] = "Verifying...";
+constexpr char kUnfinishedSessionText[] =
+    "The disc in the drive holds an unfinished session, left by a burn that was cut short, and takes nothing "
+    "more.";
+constexpr char kEraseOrChangeDiscText[] =
+    "  Erase it with \"Erase Disc\" (Tools), or insert another disc, then run the backup again.";
+constexpr char kChangeDiscText[] = "  Insert another disc, then run the backup again.";
+constexpr char kDiscCopyBadText[] =
+    "The copy on the disc is bad: it differs from the archive that was burnt.  The backup made is kept at %s";
+constexpr char kDiscCopyUncheckedText[] =
+    "The copy on the disc could not be checked.  The backup made is kept at %s";
+constexpr char kBurnLetFinishLine[] =
+    "The burn under way was let finish; what it put on the disc was neither checked nor cataloged.";
 constexpr int kVerifyFull = 2;
 constexpr int kCanceled = 9;
 
@@ -111,6 +127,7 @@ void BurnWithServer(CTaskJob& job, const std::string& path, const std::string& f
   run.burned = request.burned;
   run.verifiedByWriter = request.burned;
   run.discDriveText = request.driveText;
+  run.burnFailure = request.failure;
 }
 
 void BurnWithKit(CTaskJob& job, const std::string& path, const std::string& folder) {
@@ -124,13 +141,17 @@ void BurnWithKit(CTaskJob& job, const std::string& path, const std::string& fold
   run.verifiedByWriter = burn.verified;
   run.discDriveText = burn.burned ? burn.driveText : std::string();
   run.burnError = burn.errorText;
+  run.burnFailure = burn.burned ? platform::kDiscOk : burn.discResult;
 }
 
-// One file into the folder of the job's path on the disc, through the run gate.
-void BurnFile(CTaskJob& job, const std::string& path) {
+// One file into the folder of the job's path on the disc, through the run gate; false when the
+// run was cancelled before the burn began. A burn under way is never cut: that would leave the
+// disc with an unfinished session.
+bool BurnFile(CTaskJob& job, const std::string& path) {
   TaskRunState& run = job.m_run;
   const std::string folder = GetFolderPart(run.discArchivePath);
   run.burnError.clear();
+  run.burnFailure = platform::kDiscOk;
   run.burned = run.verifiedByWriter = 0;
   run.discDriveText.clear();
   CDoubleProgress* progress = JobProgress(job);
@@ -139,6 +160,8 @@ void BurnFile(CTaskJob& job, const std::string& path) {
     progress->SetStatusText(LoadResString(kBurningCaption));
   }
   RunGateScope gate;
+  HoldRunAtStage("burn");
+  if (RunCancelRequested(job)) return false;
   LogRunLine(job, kStartBurnLine, kRunLogBlack);
   if (progress != nullptr) progress->ShowWindow(false);
   const bool quiet = BurnsHidden(job) || job.m_pCD->m_bAutoBurn;
@@ -148,14 +171,16 @@ void BurnFile(CTaskJob& job, const std::string& path) {
     BurnWithKit(job, path, folder.empty() ? "\\" : folder);
   }
   if (progress != nullptr) progress->ShowWindow(true);
+  return true;
 }
 
 // A burn that failed: the error and the question whether the local file goes.
 void TellBurnFailed(CTaskJob& job, const std::string& path, bool deleteWhenSilent) {
   TaskRunState& run = job.m_run;
   run.history->status = kHistoryStatusBurnFailed;
-  const std::string error = run.burnError.empty() ? LoadResString(kBurnFailed) : run.burnError;
-  run.burnError = error + "\n" + DeleteQuestion(path);
+  if (run.burnError.empty()) run.burnError = LoadResString(kBurnFailed);
+  AdviseOnRefusedDisc(job);
+  run.burnError += "\n" + DeleteQuestion(path);
   if (job.m_bNoMessages) {
     if (deleteWhenSilent) platform::DeleteFile(path);
     return;
@@ -172,6 +197,29 @@ void ReportBurnOutcome(CTaskJob& job) {
 }
 
 }  // namespace
+
+bool CancelledDuringBurn(CTaskJob& job) {
+  if (!job.m_run.burned || !RunCancelRequested(job)) return false;
+  LogJobLine(job, kBurnLetFinishLine);
+  return true;
+}
+
+void AdviseOnRefusedDisc(CTaskJob& job) {
+  TaskRunState& run = job.m_run;
+  if (run.burnFailure != platform::kDiscUnfinishedSession) return;
+  const std::string advice = std::string(kUnfinishedSessionText) +
+                             (IsRewritableDisc(job.m_nRecorderIndex) ? kEraseOrChangeDiscText : kChangeDiscText);
+  LogJobLine(job, advice);
+  run.burnError += "\n" + advice;
+}
+
+std::string KeepBurntArchive(CTaskJob& job, const std::string& path, bool discCopyBad) {
+  job.m_run.workingFolderKept = true;
+  const std::string shown = platform::ToDisplayPath(path);
+  std::string text = FormatText(discCopyBad ? kDiscCopyBadText : kDiscCopyUncheckedText, shown.c_str());
+  LogJobLine(job, text);
+  return text;
+}
 
 bool BurnsHidden(const CTaskJob& job) { return job.m_bNoMessages != 0 || UnattendedFlag != 0; }
 
@@ -216,9 +264,14 @@ int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath, bool keepLo
     TellBurnFailed(job, archivePath, false);
     return 0;
   }
-  BurnFile(job, archivePath);
-  if (run.burned && (job.m_pCD->m_nVerify == 0 || run.verifiedByWriter)) {
+  if (!BurnFile(job, archivePath) || CancelledDuringBurn(job)) {
+    ReportRunCancelled(job);
     if (!keepLocalFile) platform::DeleteFile(archivePath);
+    return 0;
+  }
+  if (run.burned && (job.m_pCD->m_nVerify == 0 || run.verifiedByWriter)) {
+    // Full verification compares the disc's copy with it first.
+    if (!keepLocalFile && job.m_pCD->m_nVerify != kVerifyFull) platform::DeleteFile(archivePath);
     return 1;
   }
   if (run.burned) {
@@ -234,7 +287,11 @@ int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath, bool keepLo
 
 int BurnVolumeToDisc(CTaskJob& job, const std::string& volumePath) {
   TaskRunState& run = job.m_run;
-  BurnFile(job, volumePath);
+  // The engine stopped by a 0 reports the cancel.
+  if (!BurnFile(job, volumePath) || CancelledDuringBurn(job)) {
+    platform::DeleteFile(volumePath);
+    return 0;
+  }
   if (!run.burned) {
     TellBurnFailed(job, volumePath, true);
     return 0;
@@ -270,10 +327,16 @@ bool WaitForBurntFile(CTaskJob& job, const std::string& onDisc, std::uint64_t si
 
 void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {
   TaskRunState& run = job.m_run;
-  if (run.discDriveText.empty()) return;
+  const CConfigCD& cd = *job.m_pCD;
+  // With full verification the burn left the local archive for the comparison.
+  const std::string localArchive = cd.m_nVerify == kVerifyFull && IsFileOfSize(archivePath, 0) ? archivePath : "";
+  if (run.discDriveText.empty()) {
+    // Nothing to find the disc's copy by: the local archive is the one known good.
+    if (!localArchive.empty()) KeepBurntArchive(job, localArchive, false);
+    return;
+  }
   HistoryRecord& history = *run.history;
   ArchiveListing& listing = *run.listing;
-  const CConfigCD& cd = *job.m_pCD;
   history.targetPath = run.discDriveText + history.targetPath;
   job.m_strTargetPath = run.discArchivePath;
   archivePath = run.discDriveText + run.discArchivePath;
@@ -283,6 +346,7 @@ void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {
   const bool unconfirmed = history.status == kHistoryStatusDiscNotVerified;
   history.status = kHistoryStatusDone;
   const bool compareDigests = cd.m_nVerify == kVerifyFull && !job.m_md5List.empty();
+  bool found = false;
   bool listed = false;
   bool verifyFailed = false;
   if (job.m_bNoCatalog && cd.m_nVerify != kVerifyFull && !cd.m_bDiscMd5) {
@@ -290,9 +354,10 @@ void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {
     listed = true;
   } else {
     const platform::UINT question = cd.m_nVerify == kVerifyFull ? kInsertDiscToVerifyText : kInsertLastDiscText;
-    const bool found = WaitForDiscFile(job, archivePath, run.lastVolumeSize, question);
+    found = WaitForDiscFile(job, archivePath, run.lastVolumeSize, question);
     if (found && !job.m_bNoCatalog) {
       LogRunLine(job, kCreatingCatalogLine, kRunLogBlack);
+      HoldRunAtStage("catalog");
       ShowStatus(job, LoadResString(kListingStatus));
       CDoubleProgress* progress = JobProgress(job);
       listed = OpenArchiveListing(archivePath, listing, RunMessageWindow(job), job.m_bNoMessages != 0, nullptr,
@@ -300,6 +365,12 @@ void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {
     } else if (found) {
       EmptyRunListing(listing, archivePath, job);
       listed = true;
+    }
+    // Cancelled, the run keeps nothing: no catalog, no archive of its own.
+    if (RunCancelRequested(job)) {
+      job.m_bArchiveMade = 0;
+      if (!localArchive.empty()) platform::DeleteFile(localArchive);
+      return ReportRunCancelled(job);
     }
     if (found && compareDigests) verifyFailed = !MatchesLastDigest(job, archivePath);
     if (listed && !job.m_bNoCatalog) {
@@ -319,6 +390,15 @@ void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {
       history.status = kHistoryStatusDiscNotVerified;
     }
   }
+  // The local archive goes once the disc's copy is confirmed; else it is the one good copy.
+  std::string keptText;
+  if (!localArchive.empty()) {
+    if (found && compareDigests && !verifyFailed) {
+      platform::DeleteFile(localArchive);
+    } else {
+      keptText = KeepBurntArchive(job, localArchive, verifyFailed);
+    }
+  }
 
   const bool done = history.status == kHistoryStatusDone && listed;
   if (!job.m_bNoMessages) {
@@ -332,6 +412,7 @@ void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {
     } else {
       text = LoadResString(kCatalogIncompleteText);
     }
+    if (!keptText.empty()) text += "\n\n" + keptText;
     AskRunQuestion(owner, text, platform::MB_OK | platform::MB_ICONINFORMATION);
   }
   if (done) {

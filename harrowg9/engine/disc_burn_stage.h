@@ -20,8 +20,9 @@ bool BurnsHidden(const CTaskJob& job);
 KitBurnJob KitBurnJobFor(CTaskJob& job);
 
 // Burns the local archive into the folder of the job's path on the disc; 1 burned (the local
-// file is gone unless a check is still to come, or the caller keeps it for its own check), 0 not
-// (reported).
+// file is gone unless a check is still to come: the writer's, the comparison of full
+// verification, or the caller's own), 0 not (reported). A run cancelled before the burn or while
+// it ran (the burn is let finish) ends there as cancelled.
 int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath, bool keepLocalFile = false);
 
 // Whether the file burnt to `onDisc` is there with its size, the user asked for the current disc
@@ -29,8 +30,21 @@ int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath, bool keepLo
 bool WaitForBurntFile(CTaskJob& job, const std::string& onDisc, std::uint64_t size);
 
 // After a burn: finds the archive on the disc, lists it into the run's listing and checks it;
-// `archivePath` becomes its path on the disc.
+// `archivePath` (the local archive) becomes its path on the disc. With full verification the
+// local archive goes once the disc's copy is confirmed, and is kept (KeepBurntArchive) when not.
 void VerifyDiscArchive(CTaskJob& job, std::string& archivePath);
+
+// The local copy of a backup whose disc copy is bad (or could not be checked) stays, also past
+// the program's end; the task log names it. The line logged.
+std::string KeepBurntArchive(CTaskJob& job, const std::string& path, bool discCopyBad);
+
+// A run cancelled while its burn ran: the burn was let finish (cut, it would leave the disc with an
+// unfinished session) and the log says what that left; true then, and the run stops.
+bool CancelledDuringBurn(CTaskJob& job);
+
+// A burn the recorder refused for what the disc holds (an unfinished session): what is wrong with
+// the disc and how to go on, logged and added to the burner's error text.
+void AdviseOnRefusedDisc(CTaskJob& job);
 
 // One finished volume of a spanned archive, burnt while the engine goes on: 1 burned (and
 // deleted), 0 not (the engine is then stopped).

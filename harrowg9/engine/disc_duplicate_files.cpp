@@ -29,6 +29,7 @@
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
+#include "platform/disc/disc_result.h"
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_entry.h"
@@ -145,10 +146,14 @@ class DiscCopies {
         ReportRunFailure(LoadResString(kSilentNoSpanning), &job_);
         return Stop();
       }
+      // A burn under way is let finish; the run stops before the next step.
+      if (RunCancelRequested(job_)) return Cancel();
       if (!BurnThisDisc(target)) {
+        AdviseOnRefusedDisc(job_);
         ReportRunError(kBackupFailed, &job_);
         return Stop();
       }
+      if (CancelledDuringBurn(job_)) return Cancel();
       HistoryRecord& history = *run_.history;
       if (history.targetPath.rfind(run_.discDriveText, 0) != 0) history.targetPath = run_.discDriveText + history.targetPath;
       if (job_.m_pCD->m_nVerify == 0 || run_.verifiedByWriter) {
@@ -223,6 +228,7 @@ class DiscCopies {
       RunDiscWriterRequest(&request_);
       run_.burned = run_.verifiedByWriter = request_.burned;
       run_.discDriveText = request_.driveText;
+      run_.burnFailure = request_.failure;
     } else {
       if (progress != nullptr) {
         progress->SetStatusText(LoadResString(kMayTakeLong));
@@ -235,6 +241,7 @@ class DiscCopies {
       run_.verifiedByWriter = burn.verified;
       run_.discDriveText = burn.driveText;
       run_.burnError = burn.errorText;
+      run_.burnFailure = burn.burned ? platform::kDiscOk : burn.discResult;
     }
     if (progress != nullptr) progress->ShowWindow(true);
     return run_.burned != 0;
@@ -265,6 +272,12 @@ class DiscCopies {
       AttachListToListing(job_, list);
     }
     platform::DeleteFile(listPath_);
+  }
+
+  int Cancel() {
+    ReportRunCancelled(job_);
+    platform::DeleteFile(listPath_);
+    return 0;
   }
 
   // The common way out of the disc loop: the user hears why.

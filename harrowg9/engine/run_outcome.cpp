@@ -5,10 +5,12 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/run_log.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/kernel/message_loop.h"
 #include "records/history_record.h"
+#include "zipengine/result_codes.h"
 
 namespace harrowg9 {
 namespace {
@@ -25,6 +27,17 @@ void FailRun(CTaskJob& job) {
 
 void SetRunStatus(CTaskJob& job, std::int32_t status) {
   if (job.m_run.history) job.m_run.history->status = status;
+}
+
+bool RunCancelRequested(const CTaskJob& job) {
+  CDoubleProgress* progress = JobProgress(job);
+  return progress != nullptr && progress->IsCancelled();
+}
+
+void ReportRunCancelled(CTaskJob& job) {
+  ReportRunError(zipengine::kZipCancelled, &job);
+  SetRunStatus(job, kHistoryStatusFailed);
+  FailRun(job);
 }
 
 void EndRun(const CTaskJob& job) { platform::PostThreadMessage(job.m_run.runThread, UM_BACKUP_DONE, 0, 0); }

@@ -11,6 +11,10 @@ class CTaskJob;
 void FailRun(CTaskJob& job);
 // Nothing while the run has no journal record.
 void SetRunStatus(CTaskJob& job, std::int32_t status);
+// The run's Cancel was pressed, or the program was told to end.
+bool RunCancelRequested(const CTaskJob& job);
+// Ends a run that stops for its cancel: "Operation canceled", journal status 2, a failed run.
+void ReportRunCancelled(CTaskJob& job);
 void EndRun(const CTaskJob& job);
 // The made backup goes to its server: the progress window says so, and the run thread starts the
 // upload (UM_START_UPLOAD), whose end ends the run.

@@ -98,7 +98,7 @@ int EndFailed(CTaskJob& job, const std::string& text) {
 }
 
 // With full verification the burnt copy is waited for and compared with the local file; false
-// (told and logged) when it is missing or differs.
+// (told and logged, the local file kept) when it is missing or differs.
 bool VerifyBurntCopy(CTaskJob& job, const std::string& localPath, const std::string& onDisc) {
   if (job.m_pCD->m_nVerify != kVerifyFull) return true;
   platform::ULONGLONG size = 0;
@@ -110,6 +110,7 @@ bool VerifyBurntCopy(CTaskJob& job, const std::string& localPath, const std::str
                    FormatResourceString(kFailedToVerifyText, platform::ToDisplayPath(onDisc).c_str()),
                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
   }
+  KeepBurntArchive(job, localPath, found);
   if (job.m_run.log) ReportRunError(kVerificationFailedText, &job);
   return false;
 }
@@ -187,8 +188,8 @@ int BackupSystemState(CTaskJob& job) {
     if (run.listing != nullptr && run.listing->entryCount != 0) run.listing->archivePath = onDisc;
     if (run.history && !verified) run.history->status = kHistoryStatusVerifyFailed;
     else if (run.history && burnStatus == kHistoryStatusDiscNotVerified) run.history->status = burnStatus;
-    // A burn nobody confirmed keeps its local file, as the burn left it.
-    if (burnStatus != kHistoryStatusDiscNotVerified) platform::DeleteFile(target);
+    // A burn nobody confirmed keeps its local file, as the burn left it; so does a bad disc copy.
+    if (verified && burnStatus != kHistoryStatusDiscNotVerified) platform::DeleteFile(target);
     EndRun(job);
     return 0;
   }

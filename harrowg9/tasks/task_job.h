@@ -141,12 +141,14 @@ struct TaskRunState {
   int labelPending = 0;
   std::uint64_t lastVolumeSize = 0;
 
-  // The last disc burn: burned, checked by the writer, the recorder's "X:" and the burn's error
-  // text; the path on the disc of the archive.
+  // The last disc burn: burned, checked by the writer, the recorder's "X:", the burn's error
+  // text and, when it failed, the recorder's answer (a disc result); the path on the disc of the
+  // archive.
   int burned = 0;
   int verifiedByWriter = 0;
   std::string discDriveText;
   std::string burnError;
+  std::int32_t burnFailure = 0;
   std::string discArchivePath;
   // Where the last volume of a spanned set went on its disc ("E:\Backups\Set"): every volume
   // takes that name on a disc of its own.

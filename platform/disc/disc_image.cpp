@@ -177,7 +177,7 @@ DiscResult DiscImage::ImportFrom(Recorder& recorder) {
   const DiscResult queried = recorder.QueryMedium(&medium);
   if (!DiscSucceeded(queried)) return queried;
   if (!medium.present) return kDiscNotReady;
-  if (medium.status & kMediumDamaged) return kDiscMediumDamaged;
+  if (medium.status & kMediumDamaged) return DamagedMediumResult(medium);
   if (medium.heuristicallyBlank || medium.closedSessions == 0) return kDiscNoSessionToImport;
   DiscResult result = kDiscOk;
   std::shared_ptr<disc_detail::GrabbedDrive> grab =

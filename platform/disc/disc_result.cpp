@@ -11,6 +11,7 @@ std::string DiscResultText(DiscResult result) {
     case kDiscCancelled: return "the burn was cancelled";
     case kDiscNoRecorder: return "the recorder is not there";
     case kDiscMediumDamaged: return "the disc cannot be read; it may be damaged";
+    case kDiscUnfinishedSession: return "the disc holds an unfinished session, left by a burn that was cut short";
     case kDiscWriteFailed: return "the recorder could not write the disc";
     case kDiscImageNotForMedium: return "the disc was changed during the burn";
     case kDiscBadName: return "a name cannot be written to the disc";
@@ -18,6 +19,11 @@ std::string DiscResultText(DiscResult result) {
     case kDiscNotErasable: return "the disc cannot be erased";
     default: return {};
   }
+}
+
+std::string WithDiscResultText(std::string text, DiscResult result) {
+  if (const std::string words = DiscResultText(result); !words.empty()) text += ": " + words;
+  return text;
 }
 
 }  // namespace platform

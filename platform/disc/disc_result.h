@@ -40,6 +40,8 @@ inline constexpr DiscResult kDiscMediumNotWritable = DiscResultFromError(ERROR_W
 inline constexpr DiscResult kDiscMediumFull = DiscResultFromError(ERROR_DISK_FULL);
 inline constexpr DiscResult kDiscNotErasable = DiscResultFromError(ERROR_NOT_SUPPORTED);
 inline constexpr DiscResult kDiscMediumDamaged = DiscResultFromError(ERROR_UNRECOGNIZED_MEDIA);
+// The medium holds a session that a burn cut short did not finish.
+inline constexpr DiscResult kDiscUnfinishedSession = DiscResultFromError(ERROR_DISK_CORRUPT);
 // A name that an ISO 9660 + Joliet image cannot hold, or a name taken by a file or folder.
 inline constexpr DiscResult kDiscBadName = DiscResultFromError(ERROR_INVALID_NAME);
 inline constexpr DiscResult kDiscFileExists = DiscResultFromError(ERROR_FILE_EXISTS);
@@ -50,5 +52,7 @@ inline constexpr DiscResult kDiscWriteFailed = DiscResultFromError(ERROR_WRITE_F
 // What a failure means, in words for a log line beside its code ("the disc is write-protected,
 // ..."); empty for success and for codes without words.
 std::string DiscResultText(DiscResult result);
+// A log line's text with the failure's words after it ("<text>: <words>"); as it was without words.
+std::string WithDiscResultText(std::string text, DiscResult result);
 
 }  // namespace platform

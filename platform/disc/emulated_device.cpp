@@ -171,6 +171,8 @@ class EmulatedDevice final : public RecorderDevice {
     const LONG total = full ? static_cast<LONG>(static_cast<ULONGLONG>(medium->capacitySectors) * 2 / speedKb) : 1;
     if (progress) progress({0, total});
     if (::truncate(record->mediaFile.c_str(), 0) != 0) return DiscResultFromError(SetLastErrorFromErrno(errno));
+    // What a write cut short left is gone with it.
+    std::remove(WriteUndoPath(record->mediaFile).c_str());
     medium->closed = false;
     ++medium->generation;
     medium->probedTime = -1;
@@ -195,6 +197,10 @@ class EmulatedDevice final : public RecorderDevice {
       case MediaCondition::Damaged:
         medium->status |= kMediumDamaged;
         return;
+      case MediaCondition::Unfinished:
+        medium->status |= kMediumDamaged;
+        medium->unfinishedSession = true;
+        return;
       case MediaCondition::Blank:
         if (IsReadOnlyMedia(stored.type)) {
           medium->status |= kMediumDamaged;  // a pressed disc is never blank
@@ -218,7 +224,7 @@ class EmulatedDevice final : public RecorderDevice {
     }
   }
 
-  std::string UndoPath() const { return writingFile_ + ".undo"; }
+  std::string UndoPath() const { return WriteUndoPath(writingFile_); }
 
   // Copies the first `bytes` of the medium aside, for AbandonWrite.
   bool SaveUndo(int fd, ULONGLONG bytes) {

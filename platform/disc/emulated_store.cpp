@@ -84,6 +84,7 @@ const char* ConditionName(MediaCondition condition) {
     case MediaCondition::Blank: return "blank";
     case MediaCondition::Written: return "written";
     case MediaCondition::Damaged: return "damaged";
+    case MediaCondition::Unfinished: return "unfinished";
   }
   return "damaged";
 }
@@ -91,6 +92,7 @@ const char* ConditionName(MediaCondition condition) {
 MediaCondition ConditionOfName(const std::string& name) {
   if (name == "blank") return MediaCondition::Blank;
   if (name == "written") return MediaCondition::Written;
+  if (name == "unfinished") return MediaCondition::Unfinished;
   return MediaCondition::Damaged;
 }
 
@@ -144,6 +146,8 @@ Fields FieldsOfRecorder(const RecorderRecord& record) {
 std::string MediumRecordPath(const std::string& mediaFile) { return mediaFile + ".medium"; }
 
 }  // namespace
+
+std::string WriteUndoPath(const std::string& mediaFile) { return mediaFile + ".undo"; }
 
 StoreLock::StoreLock() {
   EnsureFolder(RecordersDir());

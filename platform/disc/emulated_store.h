@@ -33,8 +33,9 @@ struct RecorderRecord {
   std::string view{};       // folder the drive letter shows now; empty when not ready
 };
 
-// What a look at a media file found.
-enum class MediaCondition { Blank, Written, Damaged };
+// What a look at a media file found. Unfinished is what a burn cut short leaves: the file ends
+// before the session its head names, or the write's undo copy was left behind.
+enum class MediaCondition { Blank, Written, Damaged, Unfinished };
 
 struct MediumRecord {
   UINT type = 0;
@@ -75,5 +76,8 @@ std::string NextRecorderId(unsigned* sequence);
 
 std::optional<MediumRecord> LoadMediumRecord(const std::string& mediaFile);
 bool StoreMediumRecord(const std::string& mediaFile, const MediumRecord& record);
+// Beside the media file while a write runs: what the write may overwrite, to put back when it is
+// abandoned. One left behind tells of a write whose process ended in the middle.
+std::string WriteUndoPath(const std::string& mediaFile);
 
 }  // namespace platform::disc_detail

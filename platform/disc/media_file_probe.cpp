@@ -3,6 +3,7 @@
 #include "platform/disc/grabbed_drive.h"
 #include "platform/disc/media_file_tree.h"
 
+#include <filesystem>
 #include <optional>
 
 #include <sys/stat.h>
@@ -69,6 +70,14 @@ std::optional<Look> LookAt(const std::string& mediaFile, ULONGLONG size) {
   // such a rewritable medium usable again.
   if (status != BURN_DISC_APPENDABLE && status != BURN_DISC_FULL) return look;
   const ULONGLONG fileSectors = (size + kSectorSize - 1) / kSectorSize;
+  // The superblock copy at the start names where the newest session ends: a file that ends
+  // before is a session cut short.
+  int namedBlocks = 0;
+  if (isoburn_read_iso_head(drive, 0, &namedBlocks, nullptr, 0) > 0 &&
+      static_cast<ULONGLONG>(namedBlocks) > fileSectors) {
+    look.condition = MediaCondition::Unfinished;
+    return look;
+  }
   if (!SessionsInside(drive, fileSectors, &look.sessions)) return look;
   int startLba = 0;
   int nextWritable = 0;
@@ -115,8 +124,12 @@ bool RefreshMediumRecord(const std::string& mediaFile, MediumRecord* record) {
     record->probedTime = -1;
     return true;
   }
-  const std::optional<Look> look = LookAt(mediaFile, now.size);
+  std::optional<Look> look = LookAt(mediaFile, now.size);
   if (!look) return true;
+  // A write whose process ended in the middle leaves its undo copy behind, and bytes that are no
+  // session yet.
+  if (look->condition == MediaCondition::Damaged && std::filesystem::exists(WriteUndoPath(mediaFile)))
+    look->condition = MediaCondition::Unfinished;
   record->condition = look->condition;
   record->sessions = look->sessions;
   record->nextWritableAddress = look->nextWritableAddress;

@@ -78,7 +78,7 @@ DiscResult Recorder::ProbeWritableMedium(MediumInfo* found) {
   if (!DiscSucceeded(probed)) return probed;
   const MediumInfo& medium = *found;
   if (!medium.present) return kDiscNotReady;
-  if (medium.status & kMediumDamaged) return kDiscMediumDamaged;
+  if (medium.status & kMediumDamaged) return DamagedMediumResult(medium);
   if (medium.status & (kMediumFinalized | kMediumWriteProtected | kMediumUnsupported) || IsReadOnlyMedia(medium.type))
     return kDiscMediumNotWritable;
   const std::optional<MediaFamily> family = FamilyOfProfile(medium.profile);

@@ -7,8 +7,9 @@
 # user cancelled), neither the first nor the second of a set, and a silent run never burns a
 # set's next volume over the disc before. A run that may ask keeps what its unattended answer says
 # it keeps: the archive that did not burn stays where the question named it, after the program
-# has ended. A set spanned over discs the user swaps is burnt and
-# restored in-process (harrowg9/engine/tests/disc_burn_test.cpp).
+# has ended. Told to end (SIGTERM) while held in its compress, burn or catalog stage, a run ends
+# cancelled, and its exit status, closing line and journal record say so alike. A set spanned over
+# discs the user swaps is burnt and restored in-process (harrowg9/engine/tests/disc_burn_test.cpp).
 set -uo pipefail
 program_built="$(realpath "$1")"
 burner="$(realpath "$2")"
@@ -55,6 +56,38 @@ for back_end in server own; do
   [[ $back_end == server ]] || task_log Disc | grep -q '^Verify done\.' || fail "the kit did not read the disc back"
   end
 done
+# The run is held in the stage by the test root ("hold-<stage>": the ZIP engine about to start,
+# the burn about to begin, the listing of the burnt disc begun), so SIGTERM meets it there; what
+# was burnt stays on the disc, and nothing of the run is kept.
+for stage in compress burn catalog; do
+  begin "told to end at the $stage stage"
+  new_root
+  "$emulated_disc" insert 7 || { fail "no emulated disc"; end; continue; }
+  task End media=disc 'target=\Backups\End.zip' CD/Verify=2 Burn/MD5=1 Burn/Eject=0
+  touch "$HARROWGLEAM_ROOT/hold-$stage"
+  env -u DISPLAY "$programs/Harrowg9" /B End.hgs >/dev/null 2>&1 &
+  pid=$!
+  deadline=$((SECONDS + 60))
+  until program_log | grep -qF "A run is held at its $stage" || ((SECONDS > deadline)); do sleep 0.05; done
+  program_log | grep -qF "A run is held at its $stage" || fail "the run was not held"
+  kill -TERM "$pid"
+  wait "$pid"
+  status=$?
+  [[ "$status" == 4 ]] || fail "exit status $status"
+  [[ "$(last_line End)" == "--- Harrowgleam Backup Completed - Operation canceled --- "* ]] ||
+    fail "last line: $(last_line End)"
+  [[ "$(journal End | cut -d' ' -f1)" == 2 ]] || fail "journal: $(journal End)"
+  [[ ! -e "$data/Backup Sets/End/End.zif" ]] || fail "a catalog was written"
+  [[ -z "$(ls -A "$data/Temp" 2>/dev/null)" ]] || fail "left in Temp: $(ls -A "$data/Temp")"
+  burnt="$("$emulated_disc" folder)/Backups/End.zip"
+  if [[ $stage == catalog ]]; then
+    unzip -tq "$burnt" >/dev/null 2>&1 || fail "the burnt archive is not whole on the disc"
+  else
+    [[ ! -e "$burnt" ]] || fail "burnt after all"
+  fi
+  end
+done
+
 # Blank DVD+R discs of 52 MiB: the 50 MiB the writers keep free on a fresh disc, and 2 MiB.
 small_disc="sectors=$(((52 << 20) / 2048))"
 big_source() { head -c 3145728 /dev/urandom >"$src/big.bin"; }

@@ -15,15 +15,18 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 #include "emulated_disc_writer.h"
 #include "restore_run_fixture.h"
 #include "common/md5.h"
+#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/disc/kit_burn_window.h"
 #include "harrowg9/engine/disc_burn_stage.h"
+#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "hgtest/test_root.h"
@@ -34,6 +37,7 @@
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/media_types.h"
 #include "platform/disc/recorder.h"
+#include "platform/kernel/window_target.h"
 #include "platform/ui/scripted_prompter.h"
 #include "records/archive_entry.h"
 #include "records/archive_listing.h"
@@ -75,6 +79,28 @@ class DiscChanger : public platform::ScriptedPrompter {
     }
     return true;
   }
+};
+
+// The task's event log in the main window: it gets each line as the run writes it, from the
+// run's thread, and does `act` on the test's thread the first time a line holds `line` (the run
+// waits meanwhile).
+class EventLogHook final : public platform::MessageTarget {
+ public:
+  EventLogHook(std::string line, std::function<void()> act) : line_(std::move(line)), act_(std::move(act)) {}
+  bool Acted() const { return !act_; }
+
+ protected:
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM) override {
+    if (message == UM_RUN_LOG_LINE && wParam != 0 && act_ &&
+        std::string_view(reinterpret_cast<const char*>(wParam)).find(line_) != std::string_view::npos) {
+      std::exchange(act_, {})();
+    }
+    return 1;
+  }
+
+ private:
+  std::string line_;
+  std::function<void()> act_;
 };
 
 class DiscBurnTest : public RestoreRunTest, public ::testing::WithParamInterface<int> {
@@ -128,6 +154,10 @@ class DiscBurnTest : public RestoreRunTest, public ::testing::WithParamInterface
   }
 
   static std::string OnDisc(const std::string& path) { return platform::ToPosixPath("E:" + path); }
+  // The run of the task writes its lines to `log` too.
+  void HookEventLog(const std::string& task, const EventLogHook& log) {
+    tree_.GetRecord(tree_.FindTaskItem(task))->m_pLogWnd = log.Handle();
+  }
   std::vector<std::string> StagedFiles() const {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(posixFolder_ + "/Temp")) {
@@ -310,6 +340,90 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
       EXPECT_NE(TaskLog(name).find(each.logNames), std::string::npos) << TaskLog(name);
     }
     for (const std::string& file : StagedFiles()) std::filesystem::remove(file);
+  }
+}
+
+// The disc's copy of the archive reads back other than the archive burnt: the backup made stays
+// whole where the log names it, also past the program's end, and the run says the disc copy is bad.
+TEST_P(DiscBurnTest, AnArchiveWhoseDiscCopyDiffersIsKeptAndNamed) {
+  Insert({.type = platform::kMediaDvdPlusRw});
+  WriteDiscTask("Flip", 2, 1);
+  EventLogHook flip("Start to create catalog", [] {
+    const std::string copy = OnDisc(kDiscTarget);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+    const std::streamoff middle = static_cast<std::streamoff>(std::filesystem::file_size(copy) / 2);
+    file.seekg(middle);
+    const char byte = static_cast<char>(file.get());
+    file.seekp(middle);
+    file.put(static_cast<char>(byte ^ 0x01));
+  });
+  HookEventLog("Flip", flip);
+  Run("Flip");
+  ASSERT_TRUE(flip.Acted()) << TaskLog("Flip");
+  EXPECT_EQ(Journal().back().status, kHistoryStatusVerifyFailed) << TaskLog("Flip");
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  const std::vector<std::string> kept = StagedFiles();
+  ASSERT_EQ(kept.size(), 1u) << TaskLog("Flip");
+  EXPECT_EQ(hgtest::RunShell("unzip -tq " + hgtest::ShellQuote(kept[0]) + " >/dev/null 2>&1"), 0);
+  EXPECT_NE(TaskLog("Flip").find("The copy on the disc is bad"), std::string::npos) << TaskLog("Flip");
+  EXPECT_NE(TaskLog("Flip").find(kept[0]), std::string::npos) << TaskLog("Flip");
+  for (const std::string& folder : TemporaryFolders()) {
+    EXPECT_NE(kept[0].rfind(platform::ToDisplayPath(folder) + "/", 0), 0u) << kept[0];
+  }
+}
+
+// A burn cut short leaves a rewritable disc whose last session cannot be read, and every run onto
+// it fails: the run says in words what is wrong with the disc and how to go on.
+TEST_P(DiscBurnTest, ADiscLeftByACutBurnIsExplained) {
+  Insert({.type = platform::kMediaDvdPlusRw});
+  WriteDiscTask("Cut", 1, 0);
+  Run("Cut");
+  ASSERT_EQ(Journal().back().status, kHistoryStatusDone) << TaskLog("Cut");
+  // The session is cut in its middle; the 64 KiB before it, which name it, stay.
+  const std::uintmax_t size = std::filesystem::file_size(MediumFile(1));
+  std::filesystem::resize_file(MediumFile(1), (size + (64 << 10)) / 2);
+  ResetRunExitStatus();
+  Run("Cut");
+  EXPECT_EQ(Journal().back().status, kHistoryStatusBurnFailed) << TaskLog("Cut");
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  const std::string log = TaskLog("Cut");
+  for (const char* words : {"holds an unfinished session", "\"Erase Disc\"", "insert another disc"}) {
+    EXPECT_NE(log.find(words), std::string::npos) << words << "\n" << log;
+  }
+}
+
+// The program is told to end (SIGTERM cancels its runs) while a disc run compresses, burns or
+// catalogs: the run ends cancelled, and its journal record, closing line and exit status say so
+// alike. A burn under way is let finish (cut, it would leave the disc unusable), and nothing of
+// the run is kept.
+TEST_P(DiscBurnTest, ARunToldToEndInAnyPhaseEndsCancelled) {
+  const struct {
+    const char* phase;
+    const char* line;  // the run is told to end as it logs this
+    bool burnt;
+  } cases[] = {
+      {"compress", "Start to compress files", false},
+      {"burn", "Start to burn files", true},
+      {"catalog", "Start to create catalog", true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.phase);
+    Insert({.type = platform::kMediaDvdPlusRw});
+    const std::string name = std::string("End") + each.phase;
+    WriteDiscTask(name, 2, 1);
+    EventLogHook told(each.line, [] { CancelEveryRun(); });
+    HookEventLog(name, told);
+    ResetRunExitStatus();
+    Run(name);
+    ASSERT_TRUE(told.Acted()) << TaskLog(name);
+    EXPECT_EQ(Journal().back().status, kHistoryStatusFailed) << TaskLog(name);
+    EXPECT_EQ(LastTaskLogLine(name).rfind("--- Harrowgleam Backup Completed - Operation canceled", 0), 0u)
+        << LastTaskLogLine(name);
+    EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+    EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(MakeCatalogFilePath(name, name))));
+    EXPECT_TRUE(StagedFiles().empty()) << TaskLog(name);
+    EXPECT_EQ(std::filesystem::exists(OnDisc(kDiscTarget)), each.burnt) << TaskLog(name);
   }
 }
 

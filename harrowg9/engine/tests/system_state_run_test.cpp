@@ -85,6 +85,19 @@ class SystemStateRunTest : public test::BackupRunTest {
     BackupRunTest::TearDown();
   }
   void PutStubOnPath() { setenv("PATH", (stubDir_ + "/bin:" + savedPath_).c_str(), 1); }
+  // Task "State" backs up to \Backups\State.bkf on the disc and compares the disc's copy.
+  void RunFullyVerifiedBurn(int eject) {
+    PutStubOnPath();
+    WriteTask("State", test::Changed(
+                           [eject](CTaskJob& job) {
+                             job.m_nSourceKind = kSourceKindSystemState;
+                             job.m_bDiscTarget = 1;
+                             job.m_pCD->m_nVerify = 2;
+                             job.m_pCD->m_bEject = eject;
+                           },
+                           1, "\\Backups\\State.bkf"));
+    Run("State");
+  }
   void WriteStateTask(const std::string& name, int archiveBit = 0) {
     WriteTask(name, test::Changed(
                         [archiveBit](CTaskJob& job) {
@@ -182,27 +195,33 @@ TEST_F(SystemStateRunTest, WithoutTheProgramOrWithItsErrorsTheRunFails) {
   }
 }
 
+// The emulated recorder E: with a blank DVD+RW, through the disc writer server, while it lives.
+class DiscForStateRun {
+ public:
+  explicit DiscForStateRun(const std::string& folder) {
+    test::RegisterDiscWriterServer();
+    EXPECT_EQ(platform::DeclareEmulatedRecorder({.letter = 'E'}, &recorder_), platform::kDiscOk);
+    previousQueries_ = SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
+    WindowsMajorVersion = 6;
+    const std::string medium = folder + "/medium.iso";
+    EXPECT_EQ(platform::DeclareEmulatedMedium(medium, {.type = platform::kMediaDvdPlusRw}), platform::kDiscOk);
+    EXPECT_EQ(platform::InsertEmulatedMedium(recorder_, medium), platform::kDiscOk);
+  }
+  ~DiscForStateRun() {
+    SetCurrentDiscQueries(previousQueries_);
+    platform::RemoveEmulatedRecorder(recorder_);
+  }
+
+ private:
+  std::string recorder_;
+  std::shared_ptr<DiscQueries> previousQueries_;
+};
+
 // Burnt to a disc and checked against the local file, which goes only after the catalog has
 // its size and names the copy on the disc.
 TEST_F(SystemStateRunTest, ABurntBackupIsComparedCatalogedFromTheDiscAndTheLocalFileGoes) {
-  test::RegisterDiscWriterServer();
-  std::string recorder;
-  ASSERT_EQ(platform::DeclareEmulatedRecorder({.letter = 'E'}, &recorder), platform::kDiscOk);
-  const auto previousQueries = SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
-  WindowsMajorVersion = 6;
-  const std::string medium = posixFolder_ + "/medium.iso";
-  ASSERT_EQ(platform::DeclareEmulatedMedium(medium, {.type = platform::kMediaDvdPlusRw}), platform::kDiscOk);
-  ASSERT_EQ(platform::InsertEmulatedMedium(recorder, medium), platform::kDiscOk);
-  PutStubOnPath();
-  WriteTask("State", test::Changed(
-                         [](CTaskJob& job) {
-                           job.m_nSourceKind = kSourceKindSystemState;
-                           job.m_bDiscTarget = 1;
-                           job.m_pCD->m_nVerify = 2;
-                           job.m_pCD->m_bEject = 0;
-                         },
-                         1, "\\Backups\\State.bkf"));
-  Run("State");
+  const DiscForStateRun disc(posixFolder_);
+  RunFullyVerifiedBurn(0);
 
   EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath("E:\\Backups\\State.bkf")), "system state\n") << TaskLog("State");
   ASSERT_FALSE(Journal().empty());
@@ -220,9 +239,23 @@ TEST_F(SystemStateRunTest, ABurntBackupIsComparedCatalogedFromTheDiscAndTheLocal
   delete listing.blockE;
   for (const auto& staged : std::filesystem::recursive_directory_iterator(posixFolder_ + "/Temp"))
     EXPECT_FALSE(staged.is_regular_file()) << staged.path();
+}
 
-  SetCurrentDiscQueries(previousQueries);
-  platform::RemoveEmulatedRecorder(recorder);
+// The disc is ejected after the burn, so its copy cannot be compared: the local file is the one
+// copy known good, and it stays where the log names it.
+TEST_F(SystemStateRunTest, ABurntBackupThatCannotBeComparedKeepsTheLocalFile) {
+  const DiscForStateRun disc(posixFolder_);
+  RunFullyVerifiedBurn(1);
+
+  EXPECT_EQ(Journal().back().status, kHistoryStatusVerifyFailed) << TaskLog("State");
+  std::vector<std::string> kept;
+  for (const auto& staged : std::filesystem::recursive_directory_iterator(posixFolder_ + "/Temp"))
+    if (staged.is_regular_file()) kept.push_back(staged.path());
+  ASSERT_EQ(kept.size(), 1u) << TaskLog("State");
+  EXPECT_EQ(hgtest::ReadFile(kept[0]), "system state\n");
+  EXPECT_NE(TaskLog("State").find("The copy on the disc could not be checked.  The backup made is kept at " + kept[0]),
+            std::string::npos)
+      << TaskLog("State");
 }
 
 TEST(SystemStateCommandTest, OsClassThreeNamesNoTargetFile) {

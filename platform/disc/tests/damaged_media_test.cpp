@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform {
@@ -24,20 +25,22 @@ std::string Garbage(std::size_t size) {
 }
 
 // Media files a drive cannot make sense of answer with result codes: the medium is reported
-// damaged, nothing is imported from it, nothing is added to it, and its letter is not ready.
+// damaged, nothing is imported from it, nothing is added to it, and its letter is not ready. A
+// medium whose session ends past what was written of it (a burn cut short) says so.
 TEST_F(DamagedMediaTest, GarbageAndTruncatedMediaGiveResultCodes) {
   enum class Damage { Garbage, CutShort, BrokenDirectories, FileGone };
   const struct {
     const char* name;
     UINT type;
     Damage damage;
+    DiscResult result;
   } cases[] = {
-      {"garbage CD-R", kMediaCdR, Damage::Garbage},
-      {"garbage DVD+RW", kMediaDvdPlusRw, Damage::Garbage},
-      {"CD-R cut short", kMediaCdR, Damage::CutShort},
-      {"BD-RE cut short", kMediaBdRe, Damage::CutShort},
-      {"DVD-R with broken directories", kMediaDvdDashR, Damage::BrokenDirectories},
-      {"CD-RW whose file went away", kMediaCdRw, Damage::FileGone},
+      {"garbage CD-R", kMediaCdR, Damage::Garbage, kDiscMediumDamaged},
+      {"garbage DVD+RW", kMediaDvdPlusRw, Damage::Garbage, kDiscMediumDamaged},
+      {"CD-R cut short", kMediaCdR, Damage::CutShort, kDiscUnfinishedSession},
+      {"BD-RE cut short", kMediaBdRe, Damage::CutShort, kDiscUnfinishedSession},
+      {"DVD-R with broken directories", kMediaDvdDashR, Damage::BrokenDirectories, kDiscMediumDamaged},
+      {"CD-RW whose file went away", kMediaCdRw, Damage::FileGone, kDiscMediumDamaged},
   };
   char letter = 'E';
   for (const auto& c : cases) {
@@ -71,17 +74,59 @@ TEST_F(DamagedMediaTest, GarbageAndTruncatedMediaGiveResultCodes) {
     EXPECT_TRUE(medium.present);
     EXPECT_EQ(medium.status, static_cast<DWORD>(kMediumDamaged));
     EXPECT_FALSE(medium.heuristicallyBlank);
+    EXPECT_EQ(medium.unfinishedSession, c.result == kDiscUnfinishedSession);
     EXPECT_EQ(medium.freeSectors, 0u);
     EXPECT_FALSE(GetVolumeInformation(root, nullptr));
     DiscImage image;
-    EXPECT_EQ(image.ImportFrom(*recorder), kDiscMediumDamaged);
+    EXPECT_EQ(image.ImportFrom(*recorder), c.result);
     ASSERT_EQ(image.AddFile("\\new.txt", source, IfFileExists::Report), kDiscOk);
     const std::string bytes = c.damage == Damage::FileGone ? "" : Sha256(mediaFile_);
-    EXPECT_EQ(WriteSession(*recorder, image), kDiscMediumDamaged);
+    EXPECT_EQ(WriteSession(*recorder, image), c.result);
     if (!bytes.empty()) {
       EXPECT_EQ(Sha256(mediaFile_), bytes);
     }
   }
+}
+
+// The process that burns the first session of a blank DVD+RW ends in the middle of the write
+// (killed, the power gone): the disc holds an unfinished session, which takes nothing until it is
+// erased.
+TEST_F(DamagedMediaTest, ABurnWhoseProcessEndsInTheMiddleLeavesAnUnfinishedSession) {
+  RecorderWithBlankMedium(kMediaDvdPlusRw).reset();
+  const std::string source = hgtest::MakeTempDir("src") + "/big.bin";
+  hgtest::WriteFile(source, Garbage(3 << 20));
+  const pid_t burner = fork();
+  if (burner == 0) {
+    std::unique_ptr<Recorder> recorder;
+    DiscImage image;
+    std::unique_ptr<ImageResult> session;
+    if (Recorder::Open(recorderId_, &recorder) != kDiscOk ||
+        image.AddFile("\\big.bin", source, IfFileExists::Report) != kDiscOk || image.CreateResult(&session) != kDiscOk)
+      _exit(1);
+    recorder->WriteImage(*session, {}, [](const WriteProgress& progress) {
+      if (progress.action == kWriteWriting && progress.lastWrittenLba - progress.startLba > 700) _exit(0);
+      return true;
+    });
+    _exit(2);  // the write ended after all
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(burner, &status, 0), burner);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  std::unique_ptr<Recorder> recorder;
+  ASSERT_EQ(Recorder::Open(recorderId_, &recorder), kDiscOk);
+  MediumInfo medium;
+  ASSERT_EQ(recorder->QueryMedium(&medium), kDiscOk);
+  EXPECT_EQ(medium.status, static_cast<DWORD>(kMediumDamaged));
+  EXPECT_TRUE(medium.unfinishedSession);
+  DiscImage image;
+  EXPECT_EQ(image.ImportFrom(*recorder), kDiscUnfinishedSession);
+  ASSERT_EQ(image.AddFile("\\again.bin", source, IfFileExists::Report), kDiscOk);
+  EXPECT_EQ(WriteSession(*recorder, image), kDiscUnfinishedSession);
+  ASSERT_EQ(recorder->Erase(false, {}), kDiscOk);
+  ASSERT_EQ(recorder->QueryMedium(&medium), kDiscOk);
+  EXPECT_EQ(medium.status, static_cast<DWORD>(kMediumBlank | kMediumAppendable));
+  EXPECT_FALSE(medium.unfinishedSession);
 }
 
 TEST_F(DamagedMediaTest, ErasingADamagedRewritableMediumMakesItUsableAgain) {
