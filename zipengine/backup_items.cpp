@@ -105,6 +105,8 @@ void AddItem(std::string_view windowsPath, bool folder, const ItemListRules& rul
     if (folder) item.unixMode = ::stat(posixPath.c_str(), &info) == 0 ? FolderMode(info) : kDefaultFolderMode;
     item.device = scanned->device;
     item.inode = scanned->inode;
+    item.folderDevice = scanned->folderDevice;
+    item.folderInode = scanned->folderInode;
     keepTexts();
     items.Add(item);
     return;
