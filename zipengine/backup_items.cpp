@@ -113,6 +113,8 @@ void AddItem(std::string_view windowsPath, bool folder, const ItemListRules& rul
     if (folder && !KeepsFolder(item, rules)) return;
     item.device = scanned->device;
     item.inode = scanned->inode;
+    item.folderDevice = scanned->folderDevice;
+    item.folderInode = scanned->folderInode;
     keepTexts();
     items.Add(item);
     return;

@@ -30,6 +30,9 @@ struct BackupItem {
   // The file that was listed (0: not known); the engine reads no other file at its path.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // The folder it was listed in (0: not known); the engine opens nothing in another.
+  std::uint64_t folderDevice = 0;
+  std::uint64_t folderInode = 0;
   // The item of the caller's scan it was made from (SIZE_MAX: none).
   std::size_t scannedIndex = SIZE_MAX;
 };

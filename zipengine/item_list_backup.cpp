@@ -335,7 +335,8 @@ class ItemListBackup {
       for (std::size_t i = 0; i < items_.size(); ++i) {
         if (jobOf[i] == SIZE_MAX) continue;
         const BackupItem& item = items_[i];
-        jobs.push_back({std::string(item.posixPath), item.size, item.device, item.inode, item.modified});
+        jobs.push_back({std::string(item.posixPath), item.size, item.device, item.inode, item.modified,
+                        item.folderDevice, item.folderInode});
       }
       own = std::make_unique<ParallelPacker>(std::move(jobs), level, command_.compressionThreads);
       packer = own.get();
@@ -394,7 +395,8 @@ class ItemListBackup {
   static bool IsJobOf(const PackJob& listed, const BackupItem& item) {
     return listed.posixPath == item.posixPath && listed.size == item.size && listed.device == item.device &&
            listed.inode == item.inode && listed.modified.tv_sec == item.modified.tv_sec &&
-           listed.modified.tv_nsec == item.modified.tv_nsec;
+           listed.modified.tv_nsec == item.modified.tv_nsec && listed.folderDevice == item.folderDevice &&
+           listed.folderInode == item.folderInode;
   }
 
   int StoreItem(std::size_t index, ParallelPacker& packer, std::size_t job) {
@@ -477,73 +479,100 @@ class ItemListBackup {
   int StoreWhole(ParallelPacker& packer, std::size_t job, NewMember& described, bool& fileChanged) {
     PackResult packed = packer.Take(job, 0);
     if (Failed(packed)) return kZipCannotOpen;
-    fileChanged = packed.fileChanged;
+    if (packed.grown) return StoreGrown(packer, std::move(packed.grown), described, fileChanged);
     described.unixMode = packed.unixMode;
     described.SetModified(packed.modified);
+    fileChanged = packed.fileChanged;
     const int result = writer_.AddPacked(described, packed.packed);
     packer.GiveBack(std::move(packed.packed.bytes));
     return result;
   }
 
-  // A large file arrives chunk by chunk; each is written as soon as it is its turn. A file that
-  // shrank while it was read ends its member with the chunks read before.
+  // A large file arrives chunk by chunk from its packer job, each written as soon as it is its
+  // turn.
   int StoreChunked(const BackupItem& item, ParallelPacker& packer, std::size_t job, NewMember& described,
                    bool& fileChanged) {
-    const std::uint64_t count = packer.TaskCount(job);
-    std::uint64_t next = 0;
+    const auto take = [&](std::uint64_t chunk) { return packer.Take(job, chunk); };
+    const auto file = [&] { return packer.ChunkedFile(job); };
+    std::uint64_t taken = 0;
+    const int result = WriteChunks(packer, item.size, packer.TaskCount(job), take, file, described, taken, fileChanged);
     // A member that leaves the run going takes the job's remaining chunks, so that the window
     // moves on. A cancel or a failed write ends the run: packing the rest of a large file first
     // would hold the end up for seconds.
-    auto finish = [&](int result) {
-      if (result == kZipOk || result == kZipCannotOpen) packer.Drop(job, next);
-      return result;
+    if (result == kZipOk || result == kZipCannotOpen) packer.Drop(job, taken);
+    return result;
+  }
+
+  // A file listed small that had grown too large to be read whole when the packer came to it: it
+  // is packed here, chunk by chunk from the descriptor the packer opened, at the size it had
+  // then, so that no more than a chunk of it is held at once. It is stored as it is now, as a
+  // small file changed since the scan is; only a change while it is read here is told.
+  int StoreGrown(ParallelPacker& packer, std::shared_ptr<FileSource> grown, NewMember& described, bool& fileChanged) {
+    const std::uint64_t size = grown->Size();
+    const std::uint64_t count = ChunkCount(size);
+    const auto take = [&](std::uint64_t chunk) {
+      PackResult packed = PackFileChunk(*grown, size, chunk, packer.Level());
+      packed.unixMode = grown->UnixMode();
+      packed.modified = grown->Modified();
+      if (chunk + 1 == count && (!grown->Refresh() || grown->Size() != size)) packed.fileChanged = true;
+      return packed;
     };
-    PackResult chunk = packer.Take(job, next++);
-    if (Failed(chunk)) return finish(kZipCannotOpen);
+    const auto file = [&] { return std::shared_ptr<const FileSource>(grown); };
+    std::uint64_t taken = 0;
+    return WriteChunks(packer, size, count, take, file, described, taken, fileChanged);
+  }
+
+  // Writes a member of `size` bytes from its `count` chunks, each taken (in order) from `take`;
+  // `taken` tells how many were. `file` gives the descriptor they are read from, for a CRC pass
+  // where the encryption needs one. A file that shrank while it was read ends its member with the
+  // chunks read before.
+  template <typename TakeChunk, typename ChunksFile>
+  int WriteChunks(ParallelPacker& packer, std::uint64_t size, std::uint64_t count, const TakeChunk& take,
+                  const ChunksFile& file, NewMember& described, std::uint64_t& taken, bool& fileChanged) {
+    PackResult chunk = take(taken++);
+    if (Failed(chunk)) return kZipCannotOpen;
     described.unixMode = chunk.unixMode;
     described.SetModified(chunk.modified);
     std::uint32_t crc = 0;
     if (described.password != nullptr && described.encryption == EncryptionMethod::kTraditional) {
       // The traditional header's check byte is the CRC's top byte: one pass to learn it, through
       // the descriptor the chunks are read from.
-      const std::shared_ptr<const FileSource> file = packer.ChunkedFile(job);
-      if (!file || !SourceCrc(*file, item.size, crc)) {
+      const std::shared_ptr<const FileSource> source = file();
+      if (!source || !SourceCrc(*source, size, crc)) {
         failure_ = {EIO, false};
-        return finish(kZipCannotOpen);
+        return kZipCannotOpen;
       }
     }
     const std::uint16_t method = chunk.packed.method;
-    if (int result = writer_.BeginMember(described, method, item.size, crc); result != kZipOk) {
-      return finish(result);
-    }
+    if (int result = writer_.BeginMember(described, method, size, crc); result != kZipOk) return result;
     std::uint32_t dataCrc = 0;
-    std::uint64_t size = 0;
+    std::uint64_t stored = 0;
     for (;;) {
       if (chunk.beyondEnd) {
         fileChanged = true;
         if (method == format::kMethodDeflated) {
           if (int result = writer_.AddPiece(kDeflateStreamEnd, sizeof kDeflateStreamEnd); result != kZipOk) {
-            return finish(result);
+            return result;
           }
         }
         break;
       }
       dataCrc = static_cast<std::uint32_t>(
           crc32_combine(dataCrc, chunk.packed.crc, static_cast<z_off_t>(chunk.packed.uncompressedSize)));
-      size += chunk.packed.uncompressedSize;
+      stored += chunk.packed.uncompressedSize;
       if (int result = writer_.AddPiece(chunk.packed.bytes.data(), chunk.packed.bytes.size()); result != kZipOk) {
-        return finish(result);
+        return result;
       }
       packer.GiveBack(std::move(chunk.packed.bytes));
-      if (next == count) {
+      if (taken == count) {
         fileChanged = chunk.fileChanged;
         break;
       }
-      if (!Progress(described.name, static_cast<std::uint32_t>(next * 100 / count))) return finish(kZipCancelled);
-      chunk = packer.Take(job, next++);
-      if (Failed(chunk)) return finish(kZipCannotOpen);
+      if (!Progress(described.name, static_cast<std::uint32_t>(taken * 100 / count))) return kZipCancelled;
+      chunk = take(taken++);
+      if (Failed(chunk)) return kZipCannotOpen;
     }
-    return finish(writer_.EndMember(dataCrc, size));
+    return writer_.EndMember(dataCrc, stored);
   }
 
   // Keeps why a pack failed for LeftOut; true when it did.

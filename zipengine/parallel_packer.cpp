@@ -28,6 +28,14 @@ constexpr std::size_t kSpareFrom = kStartsEarlyFrom / 2;
 // A whole file written to while it is read is read again, up to this many times in all.
 constexpr int kMostWholeReads = 3;
 
+// What stands at a listed file's path now is not the regular file listed: a link (ELOOP), a
+// folder (EISDIR), a pipe, socket or device (EINVAL), or the path leads through a folder other
+// than the one listed (ESTALE).
+bool IsNoLongerListed(const PackJob& listed, int error) {
+  if (error == ELOOP || error == ESTALE) return true;
+  return listed.inode != 0 && (error == EISDIR || error == EINVAL);
+}
+
 std::function<void(const std::string&, std::uint64_t)>& ChunkReadHook() {
   static std::function<void(const std::string&, std::uint64_t)> hook;
   return hook;
@@ -138,10 +146,9 @@ std::unique_ptr<FileSource> ParallelPacker::OpenListed(const PackJob& listed, So
                                                        PackResult& result, bool unlooked) const {
   int error = 0;
   const ListedFile seen{listed.size, listed.modified, listed.device, listed.inode};
-  auto file = folder.Open(listed.posixPath, error, unlooked ? &seen : nullptr);
+  auto file = folder.Open(listed.posixPath, error, unlooked ? &seen : nullptr, {listed.folderDevice, listed.folderInode});
   if (!file) {
-    // A link in the file's place (ELOOP) was put there after the list was made.
-    result.replaced = error == ELOOP;
+    result.replaced = IsNoLongerListed(listed, error);
     result.error = error;
     return nullptr;
   }
@@ -198,27 +205,23 @@ PackResult ParallelPacker::Run(const Task& task, const PackJob& job, SharedSourc
       result.unixMode = file->UnixMode();
       result.modified = file->Modified();
     }
-    result.packed.method = level_ > 0 ? format::kMethodDeflated : format::kMethodStored;
-    PackedChunk chunk;
-    chunk.bytes = std::move(spare);
-    const bool packed = PackChunk(*file, job.size, task.chunk, level_, chunk);
+    PackResult chunk = PackFileChunk(*file, job.size, task.chunk, level_, std::move(spare));
     if (ChunkReadHook()) ChunkReadHook()(job.posixPath, task.chunk);
-    if (!packed) {
-      const std::uint64_t chunkEnd = std::min<std::uint64_t>((task.chunk + 1) * kDeflateChunkSize, job.size);
-      result.beyondEnd = file->CurrentSize() < chunkEnd;
-      if (!result.beyondEnd) result.error = EIO;
-      return result;
-    }
-    result.packed.crc = chunk.crc;
-    result.packed.uncompressedSize = chunk.size;
-    result.packed.bytes = std::move(chunk.bytes);
-    return result;
+    chunk.unixMode = result.unixMode;
+    chunk.modified = result.modified;
+    return chunk;
   }
   // A file whose whole listing is known is first read as listed, and looked at once after.
   const bool unlooked = job.inode != 0;
-  const std::unique_ptr<FileSource> file = OpenListed(job, folder, result, unlooked);
+  std::unique_ptr<FileSource> file = OpenListed(job, folder, result, unlooked);
   if (!file) return result;
   for (int reads = 1;; ++reads) {
+    if (file->Size() > kChunkedFrom) {
+      result.unixMode = file->UnixMode();
+      result.modified = file->Modified();
+      result.grown = std::move(file);
+      return result;
+    }
     const auto size = static_cast<std::size_t>(file->Size());
     const ScratchBuffer data(ScratchBuffer::kInput, size);
     const bool whole = file->ReadAt(0, data.data(), size);
@@ -230,6 +233,7 @@ PackResult ParallelPacker::Run(const Task& task, const PackJob& job, SharedSourc
       int error = 0;
       switch (file->CheckListed(error)) {
         case FileSource::Check::kRefused:
+          result.replaced = IsNoLongerListed(job, error);
           result.error = error;
           return result;
         case FileSource::Check::kOtherFile:
@@ -244,10 +248,9 @@ PackResult ParallelPacker::Run(const Task& task, const PackJob& job, SharedSourc
     } else {
       unchanged = file->Refresh();
     }
-    // Read as listed, a file grown large since is read once more as it is now, as a file opened
-    // and looked at first would have been.
-    const bool againAllowed = file->Size() <= kChunkedFrom || (unlooked && reads == 1);
-    if (!(whole && unchanged) && reads < kMostWholeReads && againAllowed) continue;
+    // Read as listed, a file changed since is read once more as it is now (in chunks by the
+    // writer, when it grew too large to be read whole).
+    if (!(whole && unchanged) && reads < kMostWholeReads) continue;
     if (!whole) {
       result.error = EIO;
       return result;
@@ -413,6 +416,25 @@ std::vector<std::uint8_t> ParallelPacker::TakeSpare(const Task& task) {
 
 void ParallelPacker::Drop(std::size_t job, std::uint64_t task) {
   for (std::uint64_t count = TaskCount(job); task < count; ++task) Take(job, task);
+}
+
+PackResult PackFileChunk(const FileSource& file, std::uint64_t size, std::uint64_t chunk, int level,
+                         std::vector<std::uint8_t> room) {
+  PackResult result;
+  result.packed.method = level > 0 ? format::kMethodDeflated : format::kMethodStored;
+  PackedChunk packed;
+  packed.bytes = std::move(room);
+  const bool read = PackChunk(file, size, chunk, level, packed);
+  if (!read) {
+    const std::uint64_t chunkEnd = std::min<std::uint64_t>((chunk + 1) * kDeflateChunkSize, size);
+    result.beyondEnd = file.CurrentSize() < chunkEnd;
+    if (!result.beyondEnd) result.error = EIO;
+    return result;
+  }
+  result.packed.crc = packed.crc;
+  result.packed.uncompressedSize = packed.size;
+  result.packed.bytes = std::move(packed.bytes);
+  return result;
 }
 
 }  // namespace zipengine

@@ -63,11 +63,16 @@ struct PackJob {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   timespec modified{};  // as listed
+  // The folder it was listed in (0: not known): nothing is opened from another folder put on
+  // its path since.
+  std::uint64_t folderDevice = 0;
+  std::uint64_t folderInode = 0;
 };
 
 struct PackResult {
   int error = 0;  // errno of a failed open or read, 0 when packed
-  // The path names another file than the one listed, or a link: nothing of it is stored.
+  // The path names another file than the one listed (a link, a folder, a pipe or device, another
+  // file, or one reached through a folder that is not the one listed): nothing of it is stored.
   bool replaced = false;
   // The file changed while it was read. A whole file is read again a few times and packed as
   // read the last time; a chunked file's last task tells that its chunks do not hold the file
@@ -77,6 +82,10 @@ struct PackResult {
   bool beyondEnd = false;
   // A whole file's member; for a chunk, its packed bytes, CRC and size (method as the file's).
   PackedMember packed;
+  // A whole file found larger than kChunkedFrom when read (it grew since it was listed): not read
+  // whole, but handed over open, at the size it had then, for the writer to pack in chunks
+  // (PackFileChunk), so that memory stays bounded whatever the files do.
+  std::shared_ptr<FileSource> grown;
   std::uint32_t unixMode = 0100644;  // of the file (first task of a job)
   timespec modified{};  // since 1970
 };
@@ -211,6 +220,11 @@ class ParallelPacker {
   std::size_t spareBytes_ = 0;                     // their capacity
   std::vector<std::thread> workers_;
 };
+
+// Packs chunk `chunk` of the first `size` bytes of `file` at `level` as a chunked job's task does:
+// a chunk beyond the file's end now is told (beyondEnd), another failed read is EIO.
+PackResult PackFileChunk(const FileSource& file, std::uint64_t size, std::uint64_t chunk, int level,
+                         std::vector<std::uint8_t> room = {});
 
 // Called on the packing thread right after a chunk of a file (a whole file: each read of it) was
 // read, before it is packed: tests change the file at that known point. An empty function ends it.

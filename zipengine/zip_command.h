@@ -255,6 +255,10 @@ struct ScannedItem {
   // The file the walk saw (0: not known): another file put at its path later is not read.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // The folder the walk listed it in (0: not known): the file is opened only from that folder,
+  // never through a link or another folder put on its path later.
+  std::uint64_t folderDevice = 0;
+  std::uint64_t folderInode = 0;
 };
 
 // A scan's records, one for each of its many items: filled once, on huge pages where large.

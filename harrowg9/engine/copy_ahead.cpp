@@ -90,7 +90,8 @@ void CopyAhead::Prepare(std::size_t index, std::string& madeFolder) {
     return platform::DWORD{Stopped() ? platform::PROGRESS_CANCEL : platform::PROGRESS_CONTINUE};
   };
   // The slot is this worker's alone until it is marked done.
-  slot.copy = platform::PrepareCopy(item.source, item.destination, progress, nullptr, platform::COPY_FILE_OWNER_ONLY);
+  slot.copy = platform::PrepareCopy(item.source, item.destination, progress, nullptr, platform::COPY_FILE_OWNER_ONLY,
+                                    item.listed.inode != 0 ? &item.listed : nullptr);
 }
 
 std::unique_ptr<platform::PreparedCopy> CopyAhead::Take(std::size_t index, const WaitingRoutine& waiting) {

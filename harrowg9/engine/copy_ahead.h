@@ -25,6 +25,7 @@ class CopyAhead {
   struct Item {
     std::string source;
     std::string destination;
+    platform::ListedSource listed;  // inode 0: not known
   };
   // Told every so often while Take waits: the bytes of the awaited copy done so far, and all of
   // them (0 before the copy started).

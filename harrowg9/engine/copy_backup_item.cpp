@@ -46,7 +46,7 @@ platform::DWORD ShowCopyProgress(CopyProgressContext* context, platform::ULONGLO
 platform::BOOL CopyWithRoutine(const std::string& source, const std::string& destination, CTaskJob& job,
                                platform::DWORD (*routine)(CopyProgressContext*, platform::ULONGLONG,
                                                           platform::ULONGLONG),
-                               bool destinationMayExist = true) {
+                               bool destinationMayExist = true, const platform::ListedSource& listed = {}) {
   // A read-only or hidden copy of an earlier run is replaced like any other.
   if (destinationMayExist && platform::GetFileAttributes(destination) != platform::INVALID_FILE_ATTRIBUTES) {
     platform::SetFileAttributes(destination, platform::FILE_ATTRIBUTE_NORMAL);
@@ -54,14 +54,16 @@ platform::BOOL CopyWithRoutine(const std::string& source, const std::string& des
   CopyProgressContext* context = job.m_run.copyProgress;
   // A backup is its owner's alone, whoever may read the file it copies.
   constexpr platform::DWORD kFlags = platform::COPY_FILE_OWNER_ONLY;
+  const platform::ListedSource* known = listed.inode != 0 ? &listed : nullptr;
   if (context == nullptr || context->progress == nullptr) {
-    return platform::CopyFileEx(source, destination, nullptr, context != nullptr ? &context->cancel : nullptr, kFlags);
+    return platform::CopyFileEx(source, destination, nullptr, context != nullptr ? &context->cancel : nullptr, kFlags,
+                                known);
   }
   const platform::CopyProgressRoutine progress = [context, routine](platform::ULONGLONG total,
                                                                     platform::ULONGLONG transferred) {
     return routine(context, total, transferred);
   };
-  return platform::CopyFileEx(source, destination, progress, &context->cancel, kFlags);
+  return platform::CopyFileEx(source, destination, progress, &context->cancel, kFlags, known);
 }
 
 // A source that cannot even be opened for reading is in use (or barred) and is skipped; any
@@ -100,7 +102,8 @@ platform::BOOL CopyVolumeForBackup(const std::string& source, const std::string&
   return CopyWithRoutine(source, destination, job, VolumeCopyProgressRoutine);
 }
 
-int CopyBackupItem(const std::string& source, const std::string& destination, CTaskJob& job) {
+int CopyBackupItem(const std::string& source, const std::string& destination, CTaskJob& job,
+                   const platform::ListedSource& listed) {
   const int destinationKind = GetPathKind(destination);
   if (GetPathKind(source) == PATH_FOLDER) {
     if (destinationKind == PATH_FILE) return kCopyFailed;
@@ -123,8 +126,17 @@ int CopyBackupItem(const std::string& source, const std::string& destination, CT
     CreatePrivateDirectoryTree(folder);
     if (context != nullptr) context->lastFolder = std::move(folder);
   }
-  if (CopyWithRoutine(source, destination, job, CopyProgressRoutine, destinationKind != PATH_MISSING)) return kCopyDone;
+  if (CopyWithRoutine(source, destination, job, CopyProgressRoutine, destinationKind != PATH_MISSING, listed)) {
+    return kCopyDone;
+  }
   if (Cancelled(job)) return kCopyFailed;
+  if (platform::GetLastError() == platform::ERROR_FILE_INVALID) {
+    // Something else stands at the path now (a link or another folder put on its way, another
+    // file): nothing of it is copied.
+    ++job.m_run.changedCount;
+    LogJobLine(job, platform::ToDisplayPath(source) + kChangedSuffix);
+    return kCopyChanged;
+  }
   if (IsSourceLocked(source)) {
     ++job.m_run.lockedCount;
     LogJobLine(job, platform::ToDisplayPath(source) + LoadResString(kLockedSuffix));

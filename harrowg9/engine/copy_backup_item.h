@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/file_operations.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
@@ -30,9 +31,13 @@ struct CopyProgressContext {
 inline constexpr int kCopyFailed = 0;  // failed (logged " [Failed]") or cancelled
 inline constexpr int kCopyDone = 1;
 inline constexpr int kCopyLocked = 2;  // the source could not be read: logged " [Locked]", skipped
+// The source is no longer the file the scan listed: logged " [Changed]", skipped.
+inline constexpr int kCopyChanged = 3;
 inline constexpr int kCopyFolderMade = 4;
 
-int CopyBackupItem(const std::string& source, const std::string& destination, CTaskJob& job);
+// `listed`, when known (inode not 0): the file the scan listed, the only one copied.
+int CopyBackupItem(const std::string& source, const std::string& destination, CTaskJob& job,
+                   const platform::ListedSource& listed = {});
 
 // Copies over the destination (its attributes cleared first), keeping no earlier version of it;
 // with the job's progress window the copy reports to it and stops when the user cancels.

@@ -409,7 +409,7 @@ class CopyStage {
     std::vector<CopyAhead::Item> items;
     items.reserve(run_.filePaths.size());
     for (std::size_t index = 0; index < run_.filePaths.size(); ++index) {
-      items.push_back({SentFileOf(index), run_.destinations[index]});
+      items.push_back({SentFileOf(index), run_.destinations[index], ListedSourceOf(index)});
     }
     ahead_ = std::make_unique<CopyAhead>(std::move(items), &context_.cancel, workers);
   }
@@ -442,7 +442,8 @@ class CopyStage {
     if (progress_ != nullptr) progress_->SetItemText(platform::ToDisplayPath(source));
     platform::WIN32_FILE_ATTRIBUTE_DATA copied;
     copied.dwFileAttributes = platform::INVALID_FILE_ATTRIBUTES;
-    const int result = CommitCopyMadeAhead(index, copied) ? kCopyDone : CopyBackupItem(source, destination, job_);
+    const int result =
+        CommitCopyMadeAhead(index, copied) ? kCopyDone : CopyBackupItem(source, destination, job_, ListedSourceOf(index));
     results_[index] = result;
     if (CancelRequested()) return Cancel();
     if (result == kCopyFailed) {
@@ -471,8 +472,15 @@ class CopyStage {
   }
   // The file a copy is made from: the source, or its shadow copy.
   std::string SentFileOf(std::size_t index) const {
-    const bool shadow = job_.m_pAdvanced->m_bOpenFileBackup && index < run_.shadowNames.size();
-    return shadow ? run_.shadowNames[index] : run_.filePaths[index];
+    return SentFromShadow(index) ? run_.shadowNames[index] : run_.filePaths[index];
+  }
+  bool SentFromShadow(std::size_t index) const {
+    return job_.m_pAdvanced->m_bOpenFileBackup && index < run_.shadowNames.size();
+  }
+  // The file the scan listed, which alone the copy reads; not known for a shadow copy's file.
+  platform::ListedSource ListedSourceOf(std::size_t index) const {
+    if (SentFromShadow(index) || index >= run_.fileIds.size()) return {};
+    return {run_.fileIds[index].device, run_.fileIds[index].inode};
   }
 
   std::string RelativeName(const std::string& copy) const {

@@ -18,6 +18,7 @@ namespace {
 constexpr platform::UINT kBackupCompleted = 48021;
 constexpr platform::UINT kBackedUpSuccessfully = 48020;
 constexpr platform::UINT kLeftOutLine = 48600;
+constexpr platform::UINT kStoredChangedLine = 48620;
 constexpr int kCanceled = 9;
 
 // The closing line's text for one of the ZIP engine's codes, else null.
@@ -38,6 +39,9 @@ void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
   // The closing line keeps its result text; this line keeps the log from reading as a complete
   // success when items were left out.
   if (const unsigned leftOut = LeftOutItemCount(*job)) LogJobLine(*job, FormatResourceString(kLeftOutLine, leftOut));
+  if (const unsigned changed = job->m_run.storedChangedCount) {
+    LogJobLine(*job, FormatResourceString(kStoredChangedLine, changed));
+  }
   const std::string line = writeClosingLine(*job->m_run.log);
   if (line.empty() || job->m_run.logWindow == 0) return;
   ShowRunLogLine(job->m_run.logWindow, line, kRunLogBlack);

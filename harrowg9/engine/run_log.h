@@ -17,6 +17,10 @@ namespace harrowg9 {
 class CTaskJob;
 class UnclosedRunLog;
 
+// The suffix of an item that is no longer the one the scan listed (left out), or of a file that
+// changed while it was read (stored as read).
+inline constexpr char kChangedSuffix[] = " [Changed]";
+
 // The time-stamped text.
 void LogRunLineTimed(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour);
 
@@ -27,7 +31,9 @@ void LogRunLine(CTaskJob& job, platform::UINT stringId, platform::COLORREF colou
 void LogRunErrorLine(CTaskJob& job, platform::UINT stringId);
 
 // Closes the run's log: the pending lines, "%u file(s) or folder(s) could not be backed up; see
-// the lines above." when the run left any out, then "--- Harrowgleam Backup Completed - ..." with
+// the lines above." when the run left any out, "%u file(s) changed while they were read and were
+// stored as read; see the lines above." when it stored any so, then "--- Harrowgleam Backup
+// Completed - ..." with
 // the result: "Backed up successfully" for 0, the ZIP engine's text for one of its codes, else
 // the text of `codeOrStringId` as a string id.
 void ReportRunError(int codeOrStringId, CTaskJob* job);

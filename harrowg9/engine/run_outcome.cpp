@@ -59,7 +59,8 @@ unsigned LeftOutItemCount(const CTaskJob& job) {
 int RunExitStatus(const CTaskJob& job) {
   const TaskRunState& run = job.m_run;
   if (!run.history) return kExitRunFailed;
-  const bool leftOut = LeftOutItemCount(job) > 0 || run.recordIncomplete;
+  // A file stored as read while it changed may not hold the file as it was at any one moment.
+  const bool leftOut = LeftOutItemCount(job) > 0 || run.storedChangedCount > 0 || run.recordIncomplete;
   switch (run.history->status) {
     case kHistoryStatusNothingToBackUp:
       // Nothing at all was there to read: the disk of the sources is missing, not empty.

@@ -22,7 +22,7 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 }  // namespace
 
 platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job,
-                                          int accessTest) {
+                                          int accessTest, platform::FindHandle parent) {
   // The walks pass over "." and "..". They search every subfolder alike, depth first, so the
   // folders below are read ahead of them; not where the walk keeps to the source's own folder or
   // a filter leaves folders out, which would have the pool read folders the walk never enters.
@@ -35,10 +35,17 @@ platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::
                                 (entersEveryFolder ? platform::FIND_FIRST_EX_READ_AHEAD : 0) |
                                 (accessTest && selectsMostFiles ? platform::FIND_FIRST_EX_READABLE_AHEAD : 0) |
                                 (job.m_pAdvanced->m_bArchiveBitOnly ? 0 : platform::FIND_FIRST_EX_NO_ARCHIVE_BIT);
-  platform::FindHandle search = platform::FindFirstFileEx(pattern, platform::FindExInfoBasic, data, flags);
+  platform::FindHandle search =
+      parent == platform::INVALID_FIND_HANDLE
+          ? platform::FindFirstFileEx(pattern, platform::FindExInfoBasic, data, flags)
+          : platform::FindFirstFileInSubfolder(parent, GetFileNamePart(pattern), platform::FindExInfoBasic, data, flags);
   if (search != platform::INVALID_FIND_HANDLE) return search;
   const platform::DWORD error = platform::GetLastError();
-  if (!HasWildcard(pattern) || error == platform::ERROR_PATH_NOT_FOUND) {
+  if (error == platform::ERROR_FILE_INVALID) {
+    // Nothing of what took the folder's place is listed: the folder is left out, named.
+    LogJobLine(job, platform::ToDisplayPath(GetFolderPart(pattern)) + kChangedSuffix);
+    ++job.m_run.changedCount;
+  } else if (!HasWildcard(pattern) || error == platform::ERROR_PATH_NOT_FOUND) {
     LogJobLine(job, platform::ToDisplayPath(HasWildcard(pattern) ? GetFolderPart(pattern) : pattern) +
                         LoadResString(kFileNotFoundSuffix));
     ++job.m_run.notFoundCount;

@@ -14,12 +14,15 @@ class CTaskJob;
 
 // The search. When it finds nothing: a pattern without wildcard, or one whose folder is
 // missing, is logged with " [File Not Found]" and counted as not found; a folder that cannot be
-// listed is logged with " [Failed]" and counted as failed; a pattern that matches no name in its
-// folder is no fault. INVALID_FIND_HANDLE when nothing is found.
+// listed is logged with " [Failed]" and counted as failed; a folder that is no longer the one
+// its parent listed (swapped for a link or another folder meanwhile) is logged with " [Changed]"
+// and counted as changed; a pattern that matches no name in its folder is no fault.
+// INVALID_FIND_HANDLE when nothing is found.
 // Entries carry no 8.3 names, and their archive bits only when the job selects by them.
-// `accessTest`: the walk asks CheckFileReadable of the files it selects.
+// `accessTest`: the walk asks CheckFileReadable of the files it selects. `parent`: the search
+// whose last entry is the pattern's folder (FindFirstFileInSubfolder), else INVALID_FIND_HANDLE.
 platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job,
-                                          int accessTest);
+                                          int accessTest, platform::FindHandle parent = platform::INVALID_FIND_HANDLE);
 
 // Whether the file the search gave last (at `path`) may be opened for reading. A failure is
 // logged and counted (not found, locked or failed) and answers 1; success answers 0, logged

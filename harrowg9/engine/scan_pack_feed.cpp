@@ -6,15 +6,17 @@
 namespace harrowg9 {
 
 zipengine::ScannedItem ScannedItemOf(platform::DWORD attributes, const platform::FILETIME& written,
-                                     std::uint64_t size, std::uint64_t device, std::uint64_t inode) {
+                                     std::uint64_t size, const TaskRunState::FileId& ids) {
   zipengine::ScannedItem item;
   item.link = (attributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   item.folder = !item.link && (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
   item.archiveBit = (attributes & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
   item.size = size;
   item.modified = platform::TimespecFromFileTime(written);
-  item.device = device;
-  item.inode = inode;
+  item.device = ids.device;
+  item.inode = ids.inode;
+  item.folderDevice = ids.folderDevice;
+  item.folderInode = ids.folderInode;
   return item;
 }
 
@@ -25,10 +27,11 @@ void ScanPackFeed::Add(const std::string& path, std::uint64_t size, const platfo
   const bool packed = (attributes & (platform::FILE_ATTRIBUTE_REPARSE_POINT | platform::FILE_ATTRIBUTE_DIRECTORY)) == 0;
   if (packed) {
     batch_.push_back({paths_.ToPosixPath(path), size, data.device, data.inode,
-                      platform::TimespecFromFileTime(data.ftLastWriteTime)});
+                      platform::TimespecFromFileTime(data.ftLastWriteTime), data.folderDevice, data.folderInode});
   }
   if (items_ != nullptr) {
-    itemBatch_.push_back({path, ScannedItemOf(attributes, data.ftLastWriteTime, size, data.device, data.inode),
+    const TaskRunState::FileId ids{data.device, data.inode, data.folderDevice, data.folderInode};
+    itemBatch_.push_back({path, ScannedItemOf(attributes, data.ftLastWriteTime, size, ids),
                           std::string(storedName), packed ? jobsAdded_ + batch_.size() - 1 : SIZE_MAX});
   }
   if (batch_.size() == kBatchFiles || itemBatch_.size() == kBatchFiles) HandOff();

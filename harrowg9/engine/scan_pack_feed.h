@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "harrowg9/tasks/task_job.h"
 #include "platform/base/find.h"
 #include "platform/base/path_map.h"
 #include "zipengine/item_feed.h"
@@ -21,7 +22,7 @@ namespace harrowg9 {
 
 // What the scan learnt of an item, as the engine takes it.
 zipengine::ScannedItem ScannedItemOf(platform::DWORD attributes, const platform::FILETIME& written,
-                                     std::uint64_t size, std::uint64_t device, std::uint64_t inode);
+                                     std::uint64_t size, const TaskRunState::FileId& ids);
 
 class ScanPackFeed {
  public:

@@ -106,7 +106,7 @@ void AppendItem(CTaskJob& job, std::string path, std::uint64_t size, const platf
   job.m_run.filePaths.push_back(std::move(path));
   job.m_run.fileAttributes.push_back(data.dwFileAttributes);
   job.m_run.fileWriteTimes.push_back(data.ftLastWriteTime);
-  job.m_run.fileIds.push_back({data.device, data.inode});
+  job.m_run.fileIds.push_back({data.device, data.inode, data.folderDevice, data.folderInode});
   job.m_run.fileSizes.push_back(size);
   job.m_run.totalSize += size;
 }
@@ -171,10 +171,12 @@ bool AcceptFile(const std::string& path, const std::string& name, const platform
   return true;
 }
 
+// `parent`: the search that listed the folder searched, which must still be the one it listed;
+// INVALID_FIND_HANDLE for a source's own folder.
 int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob& job, int accessTest, CLog* log,
-         ScanRules& rules) {
+         ScanRules& rules, platform::FindHandle parent = platform::INVALID_FIND_HANDLE) {
   platform::WIN32_FIND_DATA data;
-  platform::FindHandle search = FindFirstFileChecked(searchPath, &data, job, accessTest);
+  platform::FindHandle search = FindFirstFileChecked(searchPath, &data, job, accessTest, parent);
   if (search == platform::INVALID_FIND_HANDLE) return 1;
   job.m_run.firstFile = 0;
   const std::string folder = WithTrailingBackslash(GetFolderPart(searchPath));
@@ -205,7 +207,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       }
       std::string subfolderSearch = searchPath;
       InsertSubfolder(subfolderSearch, data.cFileName);
-      if (Walk(subfolderSearch, sourceRoot, job, accessTest, log, rules) == 0) {
+      if (Walk(subfolderSearch, sourceRoot, job, accessTest, log, rules, search) == 0) {
         result = 0;
         break;
       }

@@ -38,8 +38,7 @@ zipengine::ScannedItemList ScannedItems(const TaskRunState& run) {
   }
   scanned.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    scanned.push_back(ScannedItemOf(run.fileAttributes[i], run.fileWriteTimes[i], run.fileSizes[i],
-                                    run.fileIds[i].device, run.fileIds[i].inode));
+    scanned.push_back(ScannedItemOf(run.fileAttributes[i], run.fileWriteTimes[i], run.fileSizes[i], run.fileIds[i]));
   }
   return scanned;
 }

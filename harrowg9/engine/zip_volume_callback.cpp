@@ -62,7 +62,6 @@ constexpr platform::UINT kNotDeleted = 65104;
 constexpr platform::UINT kLockedSuffix = 48013;
 constexpr platform::UINT kNotFoundSuffix = 48084;
 constexpr char kCreatingOn[] = "Creating %s on %s";
-constexpr char kChangedSuffix[] = " [Changed]";
 constexpr char kPathTooLongSuffix[] = " [Path too long]";
 // Engine messages of the designed dialogue that this engine does not send.
 constexpr std::uint32_t kMessageMediumNotPrepared = 7;  // a = 0: not formatted, else files left
@@ -217,8 +216,8 @@ class VolumeCallback {
 
   // Stored as it was read while it changed, or left out as another file than the scan saw: the
   // run is not whole.
-  int FileChanged(const char* name) {
-    ++run_.changedCount;
+  int FileChanged(std::int32_t reason, const char* name) {
+    ++(reason == zipengine::kFileNotStored ? run_.changedCount : run_.storedChangedCount);
     if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + kChangedSuffix);
     return kAnswerGoOn;
   }
@@ -387,7 +386,7 @@ int ZipVolumeCallback(std::uint32_t code, std::uint32_t, std::int32_t a, std::in
     case zipengine::kMessageTextRequest: return callback.TextRequest(a, name);
     case zipengine::kMessageVolumeWritten: return callback.VolumeWritten(name);
     case zipengine::kMessageFileLocked: return callback.FileLocked(a, name);
-    case zipengine::kMessageFileChanged: return callback.FileChanged(name);
+    case zipengine::kMessageFileChanged: return callback.FileChanged(a, name);
     case zipengine::kMessageNameTooLong: return callback.NameTooLong(name);
     case zipengine::kMessageNameTaken: return callback.NameTaken(name);
     default: return kAnswerGoOn;

@@ -90,12 +90,15 @@ struct TaskRunState {
   std::vector<std::string> filePaths;
   // What the scan's listing said of each item of filePaths (same order), so that the archive
   // engine need not ask the file system again: attributes, last write time (UTC), and device
-  // and inode, by which the engine reads no other file put at the path since.
+  // and inode of the item and of the folder it was listed in, by which the engine reads no other
+  // file put at the path since, nor any reached through a link or folder put on its way.
   std::vector<platform::DWORD> fileAttributes;
   std::vector<platform::FILETIME> fileWriteTimes;
   struct FileId {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t folderDevice = 0;
+    std::uint64_t folderInode = 0;
   };
   std::vector<FileId> fileIds;
   std::vector<std::string> destinations;
@@ -107,7 +110,8 @@ struct TaskRunState {
   unsigned failedCount = 0;
   unsigned lockedCount = 0;
   unsigned notFoundCount = 0;
-  unsigned changedCount = 0;  // files that changed while they were read, or since the scan
+  unsigned changedCount = 0;  // left out: no longer the file or folder the scan listed
+  unsigned storedChangedCount = 0;  // stored as read while they changed
   // The scan's source roots, and those of them that are not there (an unmounted disk).
   unsigned sourceRootCount = 0;
   unsigned missingSourceRoots = 0;

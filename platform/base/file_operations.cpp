@@ -139,10 +139,12 @@ bool JudgeTarget(const std::string& target, bool replace, DWORD existsError, con
 // go in. A named temporary is in the folder already, so its target is judged before the bytes go.
 std::unique_ptr<PreparedCopy> PrepareCopyOf(const std::string& source, const std::string& target, bool replace,
                                             DWORD existsError, const CopyProgressRoutine* progress,
-                                            const std::atomic<bool>* cancel, bool ownerOnly, bool writeThrough = false) {
+                                            const std::atomic<bool>* cancel, bool ownerOnly, bool writeThrough = false,
+                                            const ListedSource* listed = nullptr) {
   // Opened once: what is copied is the file whose status was read, folders and devices refused.
   struct stat opened{};
-  const int in = OpenRegularFile(source, O_RDONLY, 0, &opened);
+  const int in = listed != nullptr ? OpenListedRegularFile(source, listed->device, listed->inode, O_RDONLY, &opened)
+                                   : OpenRegularFile(source, O_RDONLY, 0, &opened);
   if (in < 0) return nullptr;
   const FileStatus status = StatusOfOpened(opened);
   AtomicFile::Options options;
@@ -168,9 +170,9 @@ std::unique_ptr<PreparedCopy> PrepareCopyOf(const std::string& source, const std
 
 bool CopyPosix(const std::string& source, const std::string& target, bool replace, DWORD existsError,
                const CopyProgressRoutine* progress, const std::atomic<bool>* cancel, bool ownerOnly,
-               bool writeThrough = false) {
+               bool writeThrough = false, const ListedSource* listed = nullptr) {
   const std::unique_ptr<PreparedCopy> copy =
-      PrepareCopyOf(source, target, replace, existsError, progress, cancel, ownerOnly, writeThrough);
+      PrepareCopyOf(source, target, replace, existsError, progress, cancel, ownerOnly, writeThrough, listed);
   return copy && copy->Commit();
 }
 
@@ -244,13 +246,13 @@ BOOL CopyFile(std::string_view existing, std::string_view target, BOOL failIfExi
 }
 
 BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyProgressRoutine& progress,
-                const std::atomic<bool>* cancel, DWORD copyFlags) {
+                const std::atomic<bool>* cancel, DWORD copyFlags, const ListedSource* listed) {
   std::string from;
   std::string to;
   if (!MapFilePath(existing, from) || !MapFilePath(target, to)) return FALSE;
   const bool replace = !(copyFlags & COPY_FILE_FAIL_IF_EXISTS);
   const bool ownerOnly = copyFlags & COPY_FILE_OWNER_ONLY;
-  return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel, ownerOnly) ? TRUE : FALSE;
+  return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel, ownerOnly, false, listed) ? TRUE : FALSE;
 }
 
 PreparedCopy::PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace, DWORD existsError,
@@ -297,12 +299,12 @@ BOOL PreparedCopy::CommitOverFoundTarget() {
 
 std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string_view target,
                                           const CopyProgressRoutine& progress, const std::atomic<bool>* cancel,
-                                          DWORD copyFlags) {
+                                          DWORD copyFlags, const ListedSource* listed) {
   std::string from;
   std::string to;
   if (!MapFilePath(existing, from) || !MapFilePath(target, to)) return nullptr;
   return PrepareCopyOf(from, to, !(copyFlags & COPY_FILE_FAIL_IF_EXISTS), ERROR_FILE_EXISTS, &progress, cancel,
-                       copyFlags & COPY_FILE_OWNER_ONLY);
+                       copyFlags & COPY_FILE_OWNER_ONLY, false, listed);
 }
 
 BOOL CreateDirectory(std::string_view path) { return MakeFolder(path, 0777); }

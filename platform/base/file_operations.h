@@ -52,10 +52,18 @@ BOOL MoveFile(std::string_view existing, std::string_view target);
 // target is refused (5).
 BOOL CopyFile(std::string_view existing, std::string_view target, BOOL failIfExists);
 
+// Ours: the file a copy is made of, as a walk listed it (device as stat(2) gives it, and inode):
+// another file at its path now is not read, and the copy fails with ERROR_FILE_INVALID
+// (OpenListedRegularFile).
+struct ListedSource {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
 // CopyFile with a progress routine and a cancel flag another thread may set; both optional.
 // A cancelled or stopped copy fails with ERROR_REQUEST_ABORTED.
 BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyProgressRoutine& progress,
-                const std::atomic<bool>* cancel, DWORD copyFlags);
+                const std::atomic<bool>* cancel, DWORD copyFlags, const ListedSource* listed = nullptr);
 
 // A copy made ahead of its turn, on any thread: content, permissions and times already stand in
 // a temporary file beside the target; Commit renames it into place by CopyFileEx's rules. A copy
@@ -92,7 +100,7 @@ class PreparedCopy {
 // CopyFileEx up to the rename. Null with the thread's last error set when it cannot be made.
 std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string_view target,
                                           const CopyProgressRoutine& progress, const std::atomic<bool>* cancel,
-                                          DWORD copyFlags);
+                                          DWORD copyFlags, const ListedSource* listed = nullptr);
 
 // 183 when the folder exists, 3 when its parent is missing.
 BOOL CreateDirectory(std::string_view path);

@@ -23,6 +23,10 @@ struct WIN32_FIND_DATA {
   // target), which tell a later reader whether the path still names the object found.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // Ours: the same of the folder the search lists, so that a reader can tell a path that leads
+  // into that very folder from one through a link or another folder put on the way since.
+  std::uint64_t folderDevice = 0;
+  std::uint64_t folderInode = 0;
 };
 
 struct FindSearch;
@@ -52,6 +56,14 @@ inline constexpr DWORD FIND_FIRST_EX_READABLE_AHEAD = 0x10000000;
 
 // FindFirstFile with a level and flags; FindNextFile continues with the same.
 FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, WIN32_FIND_DATA* data, DWORD flags);
+// Ours, for walks that descend: searches the subfolder that `parent` gave last, with a name
+// pattern, level and flags as FindFirstFileEx. The subfolder is opened from the parent's open
+// folder, never through a link, and searched only while it is the very folder the parent listed:
+// one renamed away and replaced since (by a link, a file or another folder) fails with
+// ERROR_FILE_INVALID, so that a walk never lists what was put in its place. An entry that is
+// no folder fails with ERROR_DIRECTORY.
+FindHandle FindFirstFileInSubfolder(FindHandle parent, std::string_view namePattern, FINDEX_INFO_LEVELS level,
+                                    WIN32_FIND_DATA* data, DWORD flags);
 // FALSE with 18 after the last entry.
 BOOL FindNextFile(FindHandle search, WIN32_FIND_DATA* data);
 BOOL FindClose(FindHandle search);

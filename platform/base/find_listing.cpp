@@ -5,7 +5,11 @@
 #include "platform/base/path_map.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -67,6 +71,26 @@ std::vector<FoundEntry> ListFoundEntries(DIR* listing, bool withDots, std::strin
     entry.subfolder = found[i].subfolder;
   }
   return entries;
+}
+
+bool LookAtFoundEntries(int folderFd, std::vector<FoundEntry>& entries, DWORD flags, const std::atomic<bool>* stop) {
+  const bool dotsUnlooked = (flags & FIND_FIRST_EX_DOTS_UNLOOKED) != 0;
+  const bool readableAhead = (flags & FIND_FIRST_EX_READABLE_AHEAD) != 0;
+  for (FoundEntry& entry : entries) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
+    entry.lookedAhead = true;
+    const bool dots = entry.name == "." || entry.name == "..";
+    if (dotsUnlooked && dots) {
+      entry.exists = true;
+      continue;
+    }
+    entry.exists = QueryFileStatusAt(folderFd, entry.name, entry.status);
+    entry.subfolder = entry.exists && entry.status.IsFolder() && !entry.status.isLink && !dots;
+    // The effective ids, as open(2) checks them.
+    if (readableAhead && entry.exists && !entry.status.IsFolder())
+      entry.readError = faccessat(folderFd, entry.name.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -29,8 +29,6 @@ bool IsBelow(const std::string& path, const std::string& folder) {
   return path.size() > folder.size() && path.starts_with(folder);
 }
 
-bool IsDots(const std::string& name) { return name == "." || name == ".."; }
-
 }  // namespace
 
 std::shared_ptr<FindReadAhead> FindReadAhead::Start(const std::string& root, std::string_view namePattern,
@@ -132,7 +130,7 @@ std::size_t FindReadAhead::EraseLocked(std::map<std::string, Slot>::iterator slo
   return std::min(queued_.size(), idleWorkers_);
 }
 
-bool FindReadAhead::Take(const std::string& folder, std::vector<FoundEntry>& entries) {
+bool FindReadAhead::Take(const std::string& folder, std::vector<FoundEntry>& entries, FolderId& listed) {
   std::unique_lock lock(mutex_);
   for (;;) {
     const auto slot = slots_.find(folder);
@@ -149,6 +147,7 @@ bool FindReadAhead::Take(const std::string& folder, std::vector<FoundEntry>& ent
         continue;
       case State::kReady: {
         entries = std::move(slot->second.entries);
+        listed = slot->second.listed;
         const std::size_t wake = EraseLocked(slot);
         lock.unlock();
         Wake(wake);
@@ -190,7 +189,8 @@ void FindReadAhead::Work() {
     const std::uint64_t serial = slot->second.serial;
     lock.unlock();
     std::vector<FoundEntry> entries;
-    const bool read = ReadFolder(folder, entries);
+    FolderId listed;
+    const bool read = ReadFolder(folder, entries, listed);
     lock.lock();
     slot = slots_.find(folder);
     // Dropped meanwhile: what was read is not wanted.
@@ -203,6 +203,7 @@ void FindReadAhead::Work() {
       heldEntries_ += entries.size();
       heldFull_ = heldEntries_ >= kMostEntriesHeld;
       slot->second.entries = std::move(entries);
+      slot->second.listed = listed;
       slot->second.state = State::kReady;
       wake = QueueLocked(folder, slot->second.entries);
     }
@@ -215,33 +216,25 @@ void FindReadAhead::Work() {
   }
 }
 
-bool FindReadAhead::ReadFolder(const std::string& folder, std::vector<FoundEntry>& entries) const {
-  DIR* listing = opendir(folder.c_str());
-  if (!listing) return false;
-  const int folderFd = dirfd(listing);
+bool FindReadAhead::ReadFolder(const std::string& folder, std::vector<FoundEntry>& entries, FolderId& listed) const {
+  // Every folder read ahead is a subfolder its parent listed as a folder: one that is a link now
+  // is left to the walk, which tells it changed. Without its closing '/' the path's last name is
+  // not followed.
+  const std::string path = folder.substr(0, folder.size() - 1);
+  const int folderFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  FileStatus status;
+  DIR* listing = QueryFileStatus(folderFd, status) ? fdopendir(folderFd) : nullptr;
+  if (!listing) {
+    close(folderFd);
+    return false;
+  }
+  listed = FolderIdOf(status);
   // A subfolder is never a drive root, which alone lists no "." and "..".
   entries = ListFoundEntries(listing, true, namePattern_, level_);
-  const bool dotsUnlooked = (flags_ & FIND_FIRST_EX_DOTS_UNLOOKED) != 0;
-  const bool readableAhead = (flags_ & FIND_FIRST_EX_READABLE_AHEAD) != 0;
-  bool stopped = false;
-  for (FoundEntry& entry : entries) {
-    if (stopRequested_.load(std::memory_order_relaxed)) {
-      stopped = true;
-      break;
-    }
-    entry.lookedAhead = true;
-    if (dotsUnlooked && IsDots(entry.name)) {
-      entry.exists = true;
-      continue;
-    }
-    entry.exists = QueryFileStatusAt(folderFd, entry.name, entry.status);
-    entry.subfolder = entry.exists && entry.status.IsFolder() && !entry.status.isLink && !IsDots(entry.name);
-    // The effective ids, as open(2) checks them.
-    if (readableAhead && entry.exists && !entry.status.IsFolder())
-      entry.readError = faccessat(folderFd, entry.name.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
-  }
+  const bool looked = LookAtFoundEntries(folderFd, entries, flags_, &stopRequested_);
   closedir(listing);
-  return !stopped;
+  return looked;
 }
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 // parent closes, and the pool ends with the search that opened the walk. A listing is as the
 // folder was when it was read ahead: an entry gone since is still reported, as if the walk had
 // reached the folder a moment earlier. A folder that could not be read ahead is read by the walk
-// itself, so a missing or unreadable one is reported as the walk finds it.
+// itself, so a missing or unreadable one is reported as the walk finds it. A folder is read ahead
+// only as a folder (never through a link put at its path), and its listing tells which folder was
+// read, for the walk to check against its parent's listing.
 #include "platform/base/find.h"
 #include "platform/base/find_listing.h"
 
@@ -48,9 +50,10 @@ class FindReadAhead {
 
   // Queues the subfolders among a listing of `folder` for reading ahead.
   void QueueSubfolders(const std::string& folder, const std::vector<FoundEntry>& entries);
-  // The listing of `folder` read ahead, waited for while it is read; false when there is none
-  // (the caller reads it, and one only queued is no longer read ahead).
-  bool Take(const std::string& folder, std::vector<FoundEntry>& entries);
+  // The listing of `folder` read ahead, and the folder it was read from, waited for while it is
+  // read; false when there is none (the caller reads it, and one only queued is no longer read
+  // ahead).
+  bool Take(const std::string& folder, std::vector<FoundEntry>& entries, FolderId& listed);
   // The search of `folder` has ended: what is held below it will not be asked for.
   void Closed(const std::string& folder);
   // Ends the pool; what is queued or held is dropped. Called by the search that opened the walk.
@@ -62,11 +65,12 @@ class FindReadAhead {
     State state = State::kQueued;
     std::uint64_t serial = 0;  // tells a slot dropped and queued again from the one a worker took
     std::vector<FoundEntry> entries;
+    FolderId listed;
   };
 
   void Work();
   // Lists and looks at `folder` outside the lock; false when it cannot be read or on Stop.
-  bool ReadFolder(const std::string& folder, std::vector<FoundEntry>& entries) const;
+  bool ReadFolder(const std::string& folder, std::vector<FoundEntry>& entries, FolderId& listed) const;
   // Both tell how many idle workers to wake (they are woken one each, outside the lock: a wake-up
   // costs more than looking at a small folder).
   std::size_t QueueLocked(const std::string& folder, const std::vector<FoundEntry>& entries);

@@ -71,6 +71,43 @@ int OpenListedFileAt(int folderFd, const std::string& name, const std::string& p
   return fd;
 }
 
+int OpenListedRegularFile(const std::string& posixPath, std::uint64_t device, std::uint64_t inode, int flags,
+                          struct stat* status) {
+  if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
+    SetLastErrorForPath(failure, posixPath);
+    errno = failure;
+    return -1;
+  }
+  const int found = open(posixPath.c_str(), O_PATH | O_CLOEXEC);
+  if (found < 0) {
+    const int error = errno;
+    SetLastErrorForPath(error, posixPath);
+    errno = error;
+    return -1;
+  }
+  struct stat opened{};
+  if (fstat(found, &opened) != 0 || opened.st_dev != device || opened.st_ino != inode || RefusalOf(opened) != 0) {
+    close(found);
+    SetLastError(ERROR_FILE_INVALID);
+    errno = ESTALE;
+    return -1;
+  }
+  // The file found, opened for reading through its own descriptor: nothing put at the path
+  // meanwhile is opened.
+  const std::string self = "/proc/self/fd/" + std::to_string(found);
+  const int fd = open(self.c_str(), (flags & ~O_NONBLOCK) | O_CLOEXEC);
+  const int error = errno;
+  close(found);
+  if (fd < 0) {
+    SetLastErrorForPath(error, posixPath);
+    errno = error;
+    return -1;
+  }
+  if (status) *status = opened;
+  SetLastError(ERROR_SUCCESS);
+  return fd;
+}
+
 int RefusalOf(const struct stat& status) {
   if (S_ISREG(status.st_mode)) return 0;
   return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;

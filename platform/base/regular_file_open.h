@@ -3,6 +3,7 @@
 // catalogs, journals, hives, INI and schedule files, archives, backup sources). Opening a FIFO
 // for reading blocks until a writer comes, and a device may do anything, so the path is opened
 // without blocking, checked, and refused unless it is a regular file.
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -28,6 +29,14 @@ int OpenRegularFileAt(int folderFd, const std::string& name, const std::string& 
 // keeps nothing it read unless one fstat after the read finds a regular file (RefusalOf) and the
 // very file it listed. One status call a file fewer, for backups of many small files.
 int OpenListedFileAt(int folderFd, const std::string& name, const std::string& posixPath, int flags);
+
+// The same open of a regular file a walk listed, by its path (links on the way followed): the
+// path is first opened without reading it (O_PATH), and opened for reading only when it is still
+// the regular file listed (`device` as stat(2) gives it, and `inode`). Anything else there now
+// (another file, one reached through a folder swapped since, a pipe or device that took the freed
+// inode number) is never opened for reading: -1 with ERROR_FILE_INVALID and errno ESTALE.
+int OpenListedRegularFile(const std::string& posixPath, std::uint64_t device, std::uint64_t inode, int flags,
+                          struct stat* status = nullptr);
 
 // 0 for a regular file's status, else the errno its open is refused with (EISDIR, EINVAL).
 int RefusalOf(const struct stat& status);

@@ -767,7 +767,7 @@ TEST(ItemListBackup, ASmallFileWrittenWhileReadIsReadAgainOrToldAsChanged) {
 // The caller's walk saw regular files that are written in place before they are read (the same
 // file, another size or time; one grown past the size packed whole): each is stored whole as it is
 // now, as a file changed before its open always was, and none is told as changed. A pipe put in
-// place of one is refused without a wait.
+// place of one is no longer the file listed: refused without a wait, told as changed, not stored.
 TEST(ItemListBackup, FilesWrittenAfterTheyWereListedAreStoredAsTheyAreNow) {
   const std::string root = hgtest::MakeTempDir("written");
   const struct {
@@ -806,8 +806,11 @@ TEST(ItemListBackup, FilesWrittenAfterTheyWereListedAreStoredAsTheyAreNow) {
   b.command.scannedItems = scanned.data();
   b.command.scannedItemCount = scanned.size();
   ASSERT_EQ(b.Run(), kZipOk);
-  EXPECT_FALSE(Contains(b.transcript.messages, std::to_string(kMessageFileChanged) + " "));
-  EXPECT_TRUE(Contains(b.transcript.messages, std::to_string(kMessageFileLocked) + " 0 0 " + Win(pipe)));
+  const std::string told = std::to_string(kMessageFileChanged) + " " + std::to_string(kFileNotStored) + " 0 " + Win(pipe);
+  EXPECT_EQ(std::count_if(b.transcript.messages.begin(), b.transcript.messages.end(),
+                          [](const std::string& message) { return message.starts_with(std::to_string(kMessageFileChanged) + " "); }),
+            1);
+  EXPECT_TRUE(Contains(b.transcript.messages, told));
   ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk);
   for (const auto& c : cases) {
     // Compared as a whole: a difference of megabytes of lines is no use printed.

@@ -324,7 +324,8 @@ class TruncateOnOpen {
 };
 
 // A file that shrinks while the run reads it (a log rotated during the run) is stored as far as
-// it was read, named " [Changed]" in the task log by its real name, and the run is incomplete.
+// it was read, named " [Changed]" in the task log by its real name, counted as stored so (not as
+// one that could not be backed up), and the run is incomplete.
 TEST_F(BackupRunTest, AFileShrinkingWhileReadIsStoredAsReadAndTheRunIsIncomplete) {
   if (!hgtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip is not installed";
   std::string text;
@@ -338,6 +339,8 @@ TEST_F(BackupRunTest, AFileShrinkingWhileReadIsStoredAsReadAndTheRunIsIncomplete
 
   EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
   EXPECT_NE(TaskLog("Docs").find(posixFolder_ + "/src/app:1.log [Changed]"), std::string::npos) << TaskLog("Docs");
+  EXPECT_NE(TaskLog("Docs").find("1 file(s) changed while they were read and were stored as read"), std::string::npos);
+  EXPECT_EQ(TaskLog("Docs").find("could not be backed up"), std::string::npos) << TaskLog("Docs");
   const std::string archive = hgtest::ShellQuote(posixFolder_ + "/MyBackup/Docs.zip");
   EXPECT_EQ(hgtest::RunShell("unzip -tq " + archive + " >/dev/null"), 0);
   const std::string member = hgtest::ShellQuote(posixFolder_.substr(1) + "/src/app:1.log");

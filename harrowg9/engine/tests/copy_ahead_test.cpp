@@ -30,7 +30,7 @@ class CopyAheadTest : public ::testing::Test {
       const std::string name = "f" + std::to_string(i) + ".txt";
       hgtest::WriteFile(source_ + "/" + name, name);
       items.push_back({platform::ToWindowsPath(source_ + "/" + name),
-                       platform::ToWindowsPath(target_ + "/d" + std::to_string(i % 3) + "/" + name)});
+                       platform::ToWindowsPath(target_ + "/d" + std::to_string(i % 3) + "/" + name), {}});
     }
     return items;
   }

@@ -8,9 +8,13 @@
 #include "hgtest/test_root.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -213,6 +217,109 @@ TEST(Find, FindsNamesBelowLongPaths) {
   const auto found = Search(ToWindowsPath(posix) + "\\*.txt");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found.begin()->second.nFileSizeLow, 4u);
+}
+
+constexpr DWORD kWalkFlags = FIND_FIRST_EX_DOTS_UNLOOKED | FIND_FIRST_EX_NO_ARCHIVE_BIT;
+
+// The names a search of the subfolder the parent gave last lists, or its error.
+std::string SearchSubfolder(FindHandle parent) {
+  WIN32_FIND_DATA data;
+  const FindHandle search = FindFirstFileInSubfolder(parent, "*", FindExInfoBasic, &data, kWalkFlags);
+  if (search == INVALID_FIND_HANDLE) return "error " + std::to_string(GetLastError());
+  std::string names;
+  do {
+    names += data.cFileName + " ";
+  } while (FindNextFile(search, &data));
+  FindClose(search);
+  return names;
+}
+
+// A walk descends into the folder its parent listed, or into nothing: whatever took that folder's
+// place between the listing and the descent (a link to someone else's folder, another folder, a
+// file) is refused as a change and never listed; a folder gone is missing. The same whether the
+// parent's folder is still open or was let go (a walk deeper than the folders it keeps open).
+TEST(Find, ASubfolderIsSearchedOnlyWhileItIsTheFolderListed) {
+  const struct {
+    const char* change;
+    std::function<void(const std::string& docs, const std::string& other)> make;
+    std::string found;
+  } cases[] = {
+      {"none", [](const std::string&, const std::string&) {}, ". .. mine.txt "},
+      {"a link to another folder",
+       [](const std::string& docs, const std::string& other) {
+         ASSERT_EQ(std::rename(docs.c_str(), (docs + ".old").c_str()), 0);
+         ASSERT_EQ(::symlink(other.c_str(), docs.c_str()), 0);
+       },
+       "error 1006"},
+      {"another folder",
+       [](const std::string& docs, const std::string& other) {
+         ASSERT_EQ(std::rename(docs.c_str(), (docs + ".old").c_str()), 0);
+         ASSERT_EQ(std::rename(other.c_str(), docs.c_str()), 0);
+       },
+       "error 1006"},
+      {"a file",
+       [](const std::string& docs, const std::string&) {
+         ASSERT_EQ(std::rename(docs.c_str(), (docs + ".old").c_str()), 0);
+         hgtest::WriteFile(docs, "x");
+       },
+       "error 1006"},
+      {"nothing",
+       [](const std::string& docs, const std::string&) {
+         ASSERT_EQ(std::rename(docs.c_str(), (docs + ".old").c_str()), 0);
+       },
+       "error 3"},
+  };
+  for (const bool parentLetGo : {false, true}) {
+    // Searches enough to pass the folders kept open: the next one lets its folder go.
+    std::vector<FindHandle> held;
+    const std::string filler = ToWindowsPath(hgtest::MakeTempDir("findfill")) + "\\*";
+    for (int i = 0; parentLetGo && i < 200; ++i) {
+      WIN32_FIND_DATA data;
+      held.push_back(FindFirstFileEx(filler, FindExInfoBasic, &data, kWalkFlags));
+    }
+    for (const auto& c : cases) {
+      const std::string root = hgtest::MakeTempDir("findswap");
+      hgtest::WriteFile(root + "/user/docs/mine.txt", "mine");
+      hgtest::WriteFile(root + "/other/theirs.txt", "theirs");
+      WIN32_FIND_DATA data;
+      const FindHandle parent = FindFirstFileEx(ToWindowsPath(root + "/user") + "\\*", FindExInfoBasic, &data, kWalkFlags);
+      ASSERT_NE(parent, INVALID_FIND_HANDLE);
+      while (data.cFileName != "docs") ASSERT_TRUE(FindNextFile(parent, &data));
+      c.make(root + "/user/docs", root + "/other");
+      EXPECT_EQ(SearchSubfolder(parent), c.found) << c.change << (parentLetGo ? ", the parent's folder let go" : "");
+      FindClose(parent);
+    }
+    for (FindHandle search : held) FindClose(search);
+  }
+}
+
+// However deep a walk goes, its searches hold a bounded number of descriptors: a tree deeper than
+// the process may open files is walked whole.
+TEST(Find, AWalkDeeperThanTheOpenFilesLimitReachesTheBottom) {
+  std::string bottom = hgtest::MakeTempDir("finddeep");
+  const std::string top = bottom;
+  for (int depth = 0; depth < 300; ++depth) bottom += "/d";
+  hgtest::WriteFile(bottom + "/bottom.txt", "deep");
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit lowered{200, limit.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<FindHandle> searches;
+  std::string reached;
+  WIN32_FIND_DATA data;
+  FindHandle search = FindFirstFileEx(ToWindowsPath(top) + "\\*", FindExInfoBasic, &data, kWalkFlags);
+  while (search != INVALID_FIND_HANDLE) {
+    searches.push_back(search);
+    while (data.cFileName == "." || data.cFileName == "..") FindNextFile(search, &data);
+    reached = data.cFileName;
+    search = reached == "d" ? FindFirstFileInSubfolder(search, "*", FindExInfoBasic, &data, kWalkFlags)
+                            : INVALID_FIND_HANDLE;
+  }
+  const DWORD error = GetLastError();
+  for (FindHandle open : searches) FindClose(open);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_EQ(reached, "bottom.txt") << "stopped after " << searches.size() << " folders with error " << error;
+  EXPECT_EQ(searches.size(), 301u);
 }
 
 }  // namespace
