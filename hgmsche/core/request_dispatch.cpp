@@ -4,6 +4,7 @@
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/system_request_check.h"
+#include "platform/base/display_path.h"
 #include "records/schedule_request.h"
 
 namespace hgmsche {
@@ -25,7 +26,7 @@ const char* LogTextOf(std::int64_t command) {
 void LogAcceptedRequest(const ScheduleRequest& request, const std::string& from) {
   std::string line = std::string(LogTextOf(request.command)) + " of " + from + " (" +
                      EscapeControlCharacters(request.ownerKey) + ")";
-  if (!request.scriptPath.empty()) line += " for " + EscapeControlCharacters(request.scriptPath);
+  if (!request.scriptPath.empty()) line += " for " + EscapeControlCharacters(platform::ToDisplayPath(request.scriptPath));
   AppendLogText(SchedulerLogPath(), line + "\n");
 }
 
@@ -59,7 +60,7 @@ platform::LRESULT DispatchScheduleRequest(CSvDoc& document, SchedulerSwitch& sch
   std::string refusal = systemMode ? RefusalOfSystemRequest(document, request, asker) : std::string();
   if (refusal.empty() && HoldsLineEnd(request)) refusal = "a text holds a line end";
   if (!refusal.empty()) {
-    WriteLogLine("Schedule request of " + from + " (" + request.ownerKey + ") for " + request.scriptPath +
+    WriteLogLine("Schedule request of " + from + " (" + request.ownerKey + ") for " + platform::ToDisplayPath(request.scriptPath) +
                  " refused: " + refusal);
     return 0;
   }

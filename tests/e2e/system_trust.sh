@@ -303,8 +303,9 @@ windows_scripts="C:${nobody_data//\//\\}\\Scripts"
 out="$(as_nobody "$probe" request HGMScheduler9S add nobody "$windows_scripts\\x"$'\n'"$forged.hgs")"
 [[ "$out" == "answer 0 error 0" ]] || fail "the request: $out"
 tr -d '\r' <"$system_log" | grep -q "^$forged" && fail "a forged line: $(tr -d '\r' <"$system_log" | grep "^$forged")"
-grep -qF "Scripts\\x\\n$forged.hgs refused: " "$system_log" || fail "no escaped refusal; $(tail -n 3 "$system_log")"
-grep -qF "Add schedule of uid 65534 (Harrowgleamnobody) for $windows_scripts\\Mine.hgs" "$system_log" ||
+# The log names the scripts in POSIX form.
+grep -qF "Scripts/x\\n$forged.hgs refused: " "$system_log" || fail "no escaped refusal; $(tail -n 3 "$system_log")"
+grep -qF "Add schedule of uid 65534 (Harrowgleamnobody) for $nobody_data/Scripts/Mine.hgs" "$system_log" ||
   fail "no accepted request names uid 65534"
 end
 

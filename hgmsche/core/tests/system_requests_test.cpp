@@ -137,7 +137,8 @@ TEST(SystemRequests, RequestTextsForgeNoLogLinesAndEachRequestNamesItsAsker) {
   EXPECT_TRUE(document.OnSaveDocument(folder + "/main9s.bsl"));
 
   const std::string log = hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()));
-  EXPECT_NE(log.find("Add schedule of uid 65534 (Harrowgleamnobody) for " + mine + "\r\n"), std::string::npos)
+  // The log names the script in POSIX form.
+  EXPECT_NE(log.find("Add schedule of uid 65534 (Harrowgleamnobody) for " + folder + "/mine.hgs\r\n"), std::string::npos)
       << log;
   EXPECT_EQ(log.find("\n" + forged), std::string::npos) << log;
   EXPECT_NE(log.find("x\\n" + forged + ".hgs refused: a text holds a line end"), std::string::npos) << log;
