@@ -280,7 +280,7 @@ void PrintKeys(std::FILE* out) {
   const std::unique_ptr<CTaskJob> job = NewJob();
   std::fprintf(out, "%s\n\nkeys of write (default in brackets):\n", kUsage);
   const std::pair<const char*, const char*> named[] = {
-      {"source", "a file or folder to back up; repeatable (a folder is stored as folder\\*.*)"},
+      {"source", "a file or folder to back up; repeatable (a folder is stored as folder/*.*)"},
       {"target", "the archive (or folder, for plain copies) the backup goes to"},
       {"subfolders", "0 the folders' own files only, 1 with their subfolders"},
       {"type", "0 full, 1 incremental (changed files), 2 incremental (changed and new files), 3 differential, "

@@ -237,7 +237,7 @@ TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequest) {
   const std::string log = ReadIfThere(SystemLog());
   for (const char* command : {"Add", "Edit", "Check"}) {
     const std::string line = std::string("\r\n") + command + " schedule of uid " + std::to_string(geteuid()) + " (" +
-                             MakeOwnerKey(me_) + ") for " + daily + "\r\n";
+                             MakeOwnerKey(me_) + ") for " + platform::ToDisplayPath(daily) + "\r\n";
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
   EXPECT_TRUE(log.ends_with("System Scheduler - Scheduler Close\r\n")) << log;
