@@ -101,7 +101,7 @@ TEST_F(ShellHelpersTest, PickersGoThroughThePrompter) {
   prompter->AnswerFolder("D:\\Backups");
   EXPECT_EQ(PickFolder(0, "Where?"), "D:\\Backups");
   prompter->CancelFolder();
-  EXPECT_EQ(BrowseForFolderFromWindow(7, "Where?"), "");
+  EXPECT_EQ(PickFolder(7, "Where?"), "");
 
   prompter->AnswerFileDialog({"C:\\bin\\tool.exe"});
   std::string program;
