@@ -38,13 +38,14 @@ walk_fault="$(tab_walk)"
 if [[ -z "$walk_fault" ]]; then echo "ok   Tab and Shift+Tab walk the panes"; else fail "tab walk: $walk_fault"; fi
 
 # active_caption NAME "X Y W H": true once, in that band across a pane's caption, a dozen rows or
-# more show the colour of the pane that holds the keyboard (blue; the other captions are grey).
+# more show the colour of the pane that holds the keyboard (a light blue; the other captions are
+# grey).
 active_caption() {
   local x y w h rows
   read -r x y w h <<<"$2"
   for _ in $(seq 1 25); do
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
-    rows="$(convert "$shots/$1.png" -fx '(b-r)>0.25' -colorspace gray -scale "1x${h}!" -depth 8 txt:- 2>/dev/null |
+    rows="$(convert "$shots/$1.png" -fx '(b-r)>0.15' -colorspace gray -scale "1x${h}!" -depth 8 txt:- 2>/dev/null |
       awk -F'[(,)]' 'NR > 1 && $3 + 0 > 204 { n++ } END { print n + 0 }')"
     ((rows >= 12)) && return 0
     sleep 0.2

@@ -4,16 +4,27 @@
 #include <vector>
 
 #include <wx/aui/dockart.h>
+#include <wx/settings.h>
 
 namespace harrowg9 {
 namespace {
 
 constexpr unsigned kPaneManagerFlags = (wxAUI_MGR_DEFAULT & ~wxAUI_MGR_ALLOW_FLOATING) | wxAUI_MGR_ALLOW_ACTIVE_PANE;
+// How much lighter than the highlight the active caption is drawn (100 is the highlight itself).
+constexpr int kActiveCaptionLightness = 160;
+constexpr int kActiveCaptionGradientLightness = 140;
 
 }  // namespace
 
 PaneManager::PaneManager(wxWindow* frame, const wxSize& middleLeast)
     : wxAuiManager(frame, kPaneManagerFlags), middleLeast_(middleLeast) {
+  // The active caption in a light shade of the desktop's highlight with the window text's colour:
+  // as easily read as the others, and plainly the one that holds the keyboard.
+  const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  wxAuiDockArt* art = GetArtProvider();
+  art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR, highlight.ChangeLightness(kActiveCaptionLightness));
+  art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_GRADIENT_COLOUR, highlight.ChangeLightness(kActiveCaptionGradientLightness));
+  art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
   // Bound handlers run before the manager's own, which lay the window out and move the sash.
   Bind(wxEVT_SIZE, &PaneManager::FitDocksToWindow, this);
   Bind(wxEVT_MOTION, &PaneManager::BoundSash, this);
