@@ -86,7 +86,8 @@ void PaneManager::FitDocksToWindow(wxSizeEvent& event) {
       docks.push_back(&dock);
     }
     int excess = taken + (horizontal ? middleLeast_.y - client.y : middleLeast_.x - client.x);
-    std::sort(docks.begin(), docks.end(), [](const wxAuiDockInfo* a, const wxAuiDockInfo* b) { return a->size > b->size; });
+    std::sort(docks.begin(), docks.end(),
+              [](const wxAuiDockInfo* a, const wxAuiDockInfo* b) { return a->size > b->size; });
     for (wxAuiDockInfo* dock : docks) {
       const int given = std::min(excess, dock->size - dock->min_size);
       if (given <= 0) continue;
