@@ -12,6 +12,10 @@
 
 namespace {
 
+// What the desktop's menu says of the program, and the words a search of the menu finds it by.
+constexpr char kProgramComment[] = "Back up files and folders to archives, discs and servers, and restore them";
+constexpr char kProgramKeywords[] = "backup;restore;archive;zip;";
+
 std::string ShortcutPathIn(const std::string& folder) {
   return JoinPath(folder, LoadResString(kApplicationTitle) + ".LNK");
 }
@@ -63,8 +67,8 @@ int CreateAppShortcutIn(const std::string& folder, const std::string& target, st
   if (folder.empty()) return static_cast<int>(platform::ERROR_PATH_NOT_FOUND);
   const std::string link = ShortcutPathIn(folder);
   if (linkPath != nullptr) *linkPath = link;
-  return LinkResult(platform::CreateShellLink(link, target, "Shortcut to " + LoadResString(kApplicationTitle),
-                                              {kProgramIconName, "Utility;Archiving;"}));
+  return LinkResult(platform::CreateShellLink(link, target, kProgramComment,
+                                              {kProgramIconName, "Utility;Archiving;", kProgramKeywords}));
 }
 
 std::string InstalledProgramPath() {

@@ -10,9 +10,10 @@ inline constexpr char kProgramIconName[] = "harrowgleam9";
 // A shortcut saved at linkPath; 0 when saved, else the Windows error code.
 int CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description);
 
-// "<folder>\<title>.LNK" described as "Shortcut to <title>"; the link's path in *linkPath when
-// given. The result code of CreateShellLink; ERROR_PATH_NOT_FOUND for an empty folder (a special
-// folder the user does not have).
+// "<folder>\<title>.LNK" described by what the program does, with the words a search of the
+// desktop's menu finds it by; the link's path in *linkPath when given. The result code of
+// CreateShellLink; ERROR_PATH_NOT_FOUND for an empty folder (a special folder the user does not
+// have).
 int CreateAppShortcutIn(const std::string& folder, const std::string& target, std::string* linkPath);
 
 // The shortcut CreateAppShortcutIn saves in the folder (Windows form) is there.

@@ -18,8 +18,6 @@ std::string PickFolder(platform::HWND owner, const std::string& title) {
   return platform::CurrentPrompter()->PickFolder(request, folder) ? folder : std::string();
 }
 
-std::string BrowseForFolderFromWindow(platform::HWND window, const std::string& title) { return PickFolder(window, title); }
-
 int SelectApplicationFile(std::string& path, int kind) {
   platform::FileDialogRequest request;
   request.title = LoadResString(kSelectApplicationTitle);

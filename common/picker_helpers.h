@@ -11,7 +11,6 @@ enum : int { kSelectProgramToRun = 6, kSelectProgramToStart = 9 };
 
 // The chosen folder, or empty when the user cancelled.
 std::string PickFolder(platform::HWND owner, const std::string& title);
-std::string BrowseForFolderFromWindow(platform::HWND window, const std::string& title);
 
 // "Select Application": a program file that must exist. 1 when chosen (path in `path`).
 int SelectApplicationFile(std::string& path, int kind);

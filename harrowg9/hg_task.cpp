@@ -343,7 +343,7 @@ void PrintKeys(std::FILE* out) {
                "  KEY:env=NAME   the environment variable NAME\n\n"
                "keys of write (default in brackets):\n");
   const std::pair<const char*, const char*> named[] = {
-      {"source", "a file or folder to back up; repeatable (a folder is stored as folder\\*.*)"},
+      {"source", "a file or folder to back up; repeatable (a folder is stored as folder/*.*)"},
       {"target", "the archive (or folder, for plain copies) the backup goes to"},
       {"subfolders", "0 the folders' own files only, 1 with their subfolders"},
       {"type", "0 full, 1 incremental (changed files), 2 incremental (changed and new files), 3 differential, "

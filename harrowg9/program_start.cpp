@@ -9,6 +9,7 @@
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/core/unclosed_run_logs.h"
+#include "harrowg9/dialogs/about_info.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/engine/backup_run_thread.h"
 #include "harrowg9/engine/mapi_mailer.h"
@@ -32,6 +33,10 @@ constexpr std::chrono::milliseconds kTerminationGrace{8000};
 int RunProgram(int argc, char** argv, const WindowsFrontEnd* windows) {
   if (AsksForHelp(argc, argv)) {
     std::fputs(StartupHelpText(), stdout);
+    return kExitDone;
+  }
+  if (AsksForVersion(argc, argv)) {
+    std::printf("%s\n", AboutVersionLine().c_str());
     return kExitDone;
   }
   // Blocks of 512 KiB and more (file reads, packed chunks) go back to the system when freed. Left

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr platform::UINT kStateRootCheckMs = 5000;
+// As the main program's command line: a switch it does not know starts nothing.
+constexpr int kUnknownSwitchExitCode = 2;
 
 // Under a state root (a sandbox, as every test makes) the scheduler ends once that root is gone:
 // nothing it keeps is left, and whoever made the root is no longer there to stop it.
@@ -39,6 +41,11 @@ int main(int argc, char** argv) {
   if (switches.help) {
     std::fputs(hgmsche::SchedulerHelpText(), stdout);
     return 0;
+  }
+  if (!switches.unknownSwitch.empty()) {
+    std::fprintf(stderr, "hgmSche: unknown switch %s; not started (the switches are -s, -v and --help)\n",
+                 switches.unknownSwitch.c_str());
+    return kUnknownSwitchExitCode;
   }
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam Scheduler";

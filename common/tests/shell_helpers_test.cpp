@@ -101,7 +101,7 @@ TEST_F(ShellHelpersTest, PickersGoThroughThePrompter) {
   prompter->AnswerFolder("D:\\Backups");
   EXPECT_EQ(PickFolder(0, "Where?"), "D:\\Backups");
   prompter->CancelFolder();
-  EXPECT_EQ(BrowseForFolderFromWindow(7, "Where?"), "");
+  EXPECT_EQ(PickFolder(7, "Where?"), "");
 
   prompter->AnswerFileDialog({"C:\\bin\\tool.exe"});
   std::string program;
@@ -202,10 +202,12 @@ TEST_F(ShellHelpersTest, DesktopShortcutLifeCycle) {
   EXPECT_EQ(CreateAppShortcutIn("", InstalledProgramPath(), &link), static_cast<int>(platform::ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(CreateAppShortcutIn(folder_, InstalledProgramPath(), &link), 0);
   EXPECT_EQ(link, folder_ + "\\Harrowgleam 9.LNK");
-  // A launcher of the installed program, shown with the program's theme icon.
+  // A launcher of the installed program, shown with the program's theme icon, saying what it does
+  // and found by a search for "backup".
   const std::string stored = hgtest::ReadFile(posix_ + "/Harrowgleam 9.desktop");
   for (const std::string& line :
-       std::vector<std::string>{"Comment=Shortcut to Harrowgleam 9", "Exec=" + posix_ + "/Harrowg9", "Icon=harrowgleam9"})
+       std::vector<std::string>{"Comment=Back up files and folders to archives, discs and servers, and restore them",
+                                "Keywords=backup;restore;archive;zip;", "Exec=" + posix_ + "/Harrowg9", "Icon=harrowgleam9"})
     EXPECT_NE(stored.find(line + "\n"), std::string::npos) << line << "\n" << stored;
 }
 

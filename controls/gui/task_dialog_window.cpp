@@ -21,6 +21,7 @@
 #include "platform/draw/icons.h"
 #include "platform/draw/system_colors.h"
 #include "platform/draw/text_output.h"
+#include "platform/gui/plain_task_dialog.h"
 #include "platform/draw/window_dc.h"
 #include "platform/gui/font_conversion.h"
 #include "platform/gui/window_binding.h"
@@ -489,7 +490,7 @@ void CXTaskDialog::PressAccelerator(int key) {
 void CXTaskDialog::OnCharHook(wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   if (key == WXK_ESCAPE) {
-    OnCommand(IDCANCEL);
+    if (const int answer = platform::TaskDialogCloseAnswer(request_)) OnCommand(answer);
     return;
   }
   if (key == WXK_F1) {

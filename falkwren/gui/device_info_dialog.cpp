@@ -21,6 +21,7 @@ constexpr int kHelpId = 1043;
 constexpr int kMaximumSpeedId = 1023, kMediumSpeedId = 1026, kSlowestSpeedId = 1027;
 constexpr int kCurrentMediaId = 999, kErasableId = 1020, kWritableId = 1029, kDiscStateId = 1000;
 constexpr int kTotalSpaceId = 8848, kFreeSpaceId = 8849, kSupportedMediaId = 998;
+constexpr char kNoWriterText[] = "No CD/DVD writer was found on this computer.";
 
 class CDeviceInfo : public WriterDialogBase {
  public:
@@ -28,11 +29,13 @@ class CDeviceInfo : public WriterDialogBase {
       : WriterDialogBase(30348, "CD/DVD Drive and Disc (Microsoft CD/DVD Writer)", 250, 232), request_(request) {
     CreateDriveList({40, 7, 203, 12}, request.recorderIndex);
     Place(new wxStaticBox(this, wxID_ANY, "Speed"), {7, 24, 236, 48});
-    maximum_ = Field("Max Write Speed :", kMaximumSpeedId, "9,999 KB/s", {14, 36, 84, 8}, {100, 36, 136, 8});
-    medium_ = Field("Midium Write Speed :", kMediumSpeedId, "9,999 KB/s", {14, 47, 84, 8}, {100, 47, 136, 8});
-    slowest_ = Field("Write Speed :", kSlowestSpeedId, "9,999 KB/s", {14, 58, 84, 8}, {100, 58, 136, 8});
+    // The texts stay empty until a writer fills them: the resource's samples ("9,999 KB/s",
+    // "DVD-RW SR") read as a drive's where there is none.
+    maximum_ = Field("Max Write Speed :", kMaximumSpeedId, {14, 36, 84, 8}, {100, 36, 136, 8});
+    medium_ = Field("Midium Write Speed :", kMediumSpeedId, {14, 47, 84, 8}, {100, 47, 136, 8});
+    slowest_ = Field("Write Speed :", kSlowestSpeedId, {14, 58, 84, 8}, {100, 58, 136, 8});
     Place(new wxStaticBox(this, wxID_ANY, "Disc State"), {7, 76, 236, 64});
-    current_ = Field("Disc Is :", kCurrentMediaId, "DVD-RW SR", {14, 88, 40, 8}, {56, 88, 180, 8});
+    current_ = Field("Disc Is :", kCurrentMediaId, {14, 88, 40, 8}, {56, 88, 180, 8});
     erasable_ = Place(new wxCheckBox(this, Id(kErasableId), "Erasable"), {14, 99, 60, 10});
     writable_ = Place(new wxCheckBox(this, Id(kWritableId), "Writable"), {80, 99, 60, 10});
     // They show what the disc is; a click does not change that.
@@ -41,8 +44,8 @@ class CDeviceInfo : public WriterDialogBase {
     discState_ = Place(new wxStaticText(this, Id(kDiscStateId), {}, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE),
                        {14, 111, 222, 26});
     Place(new wxStaticBox(this, wxID_ANY, "Disc Status:"), {7, 144, 236, 28});
-    totalSpace_ = Field("&Total space:", kTotalSpaceId, {}, {14, 156, 50, 8}, {66, 156, 60, 8});
-    freeSpace_ = Field("&Free space:", kFreeSpaceId, {}, {130, 156, 46, 8}, {178, 156, 58, 8});
+    totalSpace_ = Field("&Total space:", kTotalSpaceId, {14, 156, 50, 8}, {66, 156, 60, 8});
+    freeSpace_ = Field("&Free space:", kFreeSpaceId, {130, 156, 46, 8}, {178, 156, 58, 8});
     Place(new wxStaticBox(this, wxID_ANY, "Supported Media Types:"), {7, 176, 236, 30});
     supported_ = Place(new wxStaticText(this, Id(kSupportedMediaId), {}, wxDefaultPosition, wxDefaultSize,
                                         wxST_NO_AUTORESIZE),
@@ -57,13 +60,17 @@ class CDeviceInfo : public WriterDialogBase {
   }
 
  private:
-  wxStaticText* Field(const wxString& label, int id, const wxString& text, const platform::DialogRect& labelRect,
+  wxStaticText* Field(const wxString& label, int id, const platform::DialogRect& labelRect,
                       const platform::DialogRect& rect) {
     Place(new wxStaticText(this, wxID_ANY, label), labelRect);
-    return Place(new wxStaticText(this, Id(id), text, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE), rect);
+    return Place(new wxStaticText(this, Id(id), {}, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE), rect);
   }
 
   void RefreshWriter() override {
+    if (writers_.items.empty()) {
+      discState_->SetLabel(kNoWriterText);
+      return;
+    }
     CDiscRecorderDevice* device = SelectedWriter();
     if (!device || !DescribeDevice(*device, &shown_)) return;
     maximum_->SetLabel(wxString::FromUTF8(shown_.maximumSpeed));

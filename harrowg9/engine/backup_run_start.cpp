@@ -352,6 +352,9 @@ void CAddWizardThread::ChooseRunRecord(const std::shared_ptr<CCatalogItem>& last
   // A progressive run adds to its set: in a session of its own, or into the set's archive itself.
   const bool addedToSet = job.m_nVersions > 0 || job.m_run.appendFlag != 0;
   job.m_run.listing->addOn = addsToSet && addedToSet && !job.m_run.freshFull ? 1 : 0;
+  // A progressive run that adds no session to its set (its first, or one after the set was lost)
+  // backs every file up: the history names it a full backup, as the summary names its session.
+  if (addsToSet && job.m_run.listing->addOn == 0 && job.m_run.history) job.m_run.history->backupType = kFullBackup;
 }
 
 bool CAddWizardThread::RegisterRun() {

@@ -15,8 +15,10 @@
 namespace harrowg9 {
 namespace {
 
-// "/x..." or "-x..." made of letters only: a switch, not a POSIX path.
+// "/x..." or "-x..." made of letters only, or any word after "--": a switch, not a POSIX path (a
+// path that begins with a dash is given as "./-x").
 bool IsSwitch(std::string_view argument) {
+  if (argument.size() > 2 && argument.starts_with("--")) return true;
   if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-')) return false;
   for (char c : argument.substr(1))
     if (!std::isalpha(static_cast<unsigned char>(c))) return false;
@@ -61,6 +63,7 @@ constexpr char kHelpText[] =
     "  /Quit            close the running Harrowg9\n"
     "  ... /S USER      after the command text: run it for USER, as the system scheduler does\n"
     "  -h, --help, /?   show this text\n"
+    "  --version        show the program's version\n"
     "\n"
     "Exit status:\n"
     "  0  done: every run backed up its files or found nothing to back up\n"
@@ -80,11 +83,13 @@ bool AsksForHelp(int argc, char** argv) {
   return first == "--help" || first == "-h" || first == "/?";
 }
 
+bool AsksForVersion(int argc, char** argv) { return argc >= 2 && std::string_view(argv[1]) == "--version"; }
+
 const char* StartupHelpText() { return kHelpText; }
 
 std::string UnknownSwitchText(std::string_view program, std::string_view unknownSwitch) {
   return std::string(program) + ": unknown switch " + std::string(unknownSwitch) +
-         "; not started (the switches are /B, /D, /Quit, /S USER and --help)";
+         "; not started (the switches are /B, /D, /Quit, /S USER, --help and --version)";
 }
 
 StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine) {

@@ -23,6 +23,8 @@ StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine);
 
 // True when the first argument asks for the command line's help ("--help", "-h", "/?").
 bool AsksForHelp(int argc, char** argv);
+// True when the first argument is "--version".
+bool AsksForVersion(int argc, char** argv);
 // The help: the command texts, the switches and the exit statuses.
 const char* StartupHelpText();
 // The line that refuses an unknown switch, naming the switches there are.

@@ -1,8 +1,8 @@
 #include "harrowg9/wizards/restore_location_page.h"
 
 #include "common/path_queries.h"
-#include "common/picker_helpers.h"
 #include "common/resource_strings.h"
+#include "controls/choose_folder.h"
 #include "controls/my_sheet.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/zif_catalog.h"
@@ -60,7 +60,8 @@ void CExtractWizardPage2::OnFolderEdited() {
 
 void CExtractWizardPage2::OnBrowse() {
   UpdateData(platform::TRUE);
-  const std::string folder = BrowseForFolderFromWindow(PageOwner(*this), LoadResString(kBrowseTitleText));
+  // The task wizard's picker, in the mode that makes a folder: a restore often goes to a new one.
+  const std::string folder = ChooseFolder(PageOwner(*this), LoadResString(kBrowseTitleText), m_strFolder, true);
   if (folder.empty()) return;
   m_strFolder = folder;
   m_nChoice = 1;

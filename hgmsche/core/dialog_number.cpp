@@ -11,7 +11,7 @@ namespace {
 
 constexpr platform::UINT kEnterIntegerText = 61712;
 constexpr platform::UINT kEnterIntegerBetweenText = 61713;
-constexpr platform::UINT kTextTooLongText = 38007;
+constexpr platform::UINT kTextTooLongText = 61710;
 
 void ReplaceAll(std::string& text, const std::string& marker, const std::string& value) {
   for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
@@ -37,6 +37,10 @@ NumberCheck CheckDialogNumber(const std::string& text, int low, int high) {
   return {static_cast<int>(value), {}};
 }
 
-std::string TextTooLongMessage() { return FormatResourceString(kTextTooLongText, static_cast<int>(kFieldTextLimit)); }
+std::string TextTooLongMessage() {
+  std::string message = LoadResString(kTextTooLongText);
+  ReplaceAll(message, "%1", std::to_string(kFieldTextLimit));
+  return message;
+}
 
 }  // namespace hgmsche

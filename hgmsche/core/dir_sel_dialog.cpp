@@ -7,7 +7,7 @@ namespace hgmsche {
 
 namespace {
 
-constexpr platform::UINT kSelectFolderTitle = 38008;  // "Select a Folder"
+constexpr platform::UINT kSelectFolderTitle = 38007;  // "Select a Folder"
 
 }  // namespace
 

@@ -14,16 +14,20 @@ SchedulerState& TheSchedulerState() {
 
 SchedulerSwitches ParseSchedulerSwitches(const std::vector<std::string>& arguments) {
   SchedulerSwitches switches;
-  if (arguments.size() < 2) return switches;
-  std::string first = arguments[1];
-  std::ranges::transform(first, first.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (first == "-s" || first == "/s") {
-    switches.startedAtLogon = true;
-  } else if (first == "-v" || first == "/v") {
-    switches.startedAtLogon = true;
-    switches.systemMode = true;
-  } else if (first == "--help" || first == "-h" || first == "/?") {
-    switches.help = true;
+  for (std::size_t index = 1; index < arguments.size(); ++index) {
+    std::string word = arguments[index];
+    std::ranges::transform(word, word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool logon = word == "-s" || word == "/s";
+    const bool system = word == "-v" || word == "/v";
+    const bool help = word == "--help" || word == "-h" || word == "/?";
+    if (!logon && !system && !help) {
+      if (switches.unknownSwitch.empty()) switches.unknownSwitch = arguments[index];
+      continue;
+    }
+    if (index > 1) continue;
+    switches.startedAtLogon = logon || system;
+    switches.systemMode = system;
+    switches.help = help;
   }
   return switches;
 }
@@ -41,7 +45,7 @@ const char* SchedulerHelpText() {
          "  -h, --help, /?   show this text\n"
          "\n"
          "Closing the user scheduler's window hides it and the tasks go on running at their times;\n"
-         "its File > Close ends the scheduler.\n";
+         "its File > Close ends the scheduler. An unknown switch starts no scheduler: exit status 2.\n";
 }
 
 int GetOsVersionClass() {

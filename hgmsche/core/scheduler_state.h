@@ -21,12 +21,13 @@ struct SchedulerSwitches {
   bool systemMode = false;
   bool startedAtLogon = false;
   bool help = false;
+  std::string unknownSwitch;  // the first argument that is none of the scheduler's switches
 };
 
 // Only the first argument counts, compared whole without regard to case: "-s" or "/s" started
 // at logon, "-v" or "/v" the system scheduler (which is started at logon too), "--help", "-h" or
-// "/?" the help instead of a scheduler; anything else, "-sv" included, changes nothing.
-// arguments[0] is the program.
+// "/?" the help instead of a scheduler. Any argument that is none of these, "-sv" included, is
+// an unknown switch: the scheduler does not start. arguments[0] is the program.
 SchedulerSwitches ParseSchedulerSwitches(const std::vector<std::string>& arguments);
 
 // What the help prints: the switches and what each scheduler does.

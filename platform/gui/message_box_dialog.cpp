@@ -33,7 +33,8 @@ TaskDialogRequest MessageBoxAsTaskDialog(const MessageBoxRequest& request) {
 
 int MessageBoxCloseAnswer(UINT type) {
   const std::vector<int> buttons = MessageBoxButtons(type);
-  if (std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end()) return IDCANCEL;
+  for (const int answer : {IDCANCEL, IDNO})
+    if (std::find(buttons.begin(), buttons.end(), answer) != buttons.end()) return answer;
   return buttons == std::vector<int>{IDOK} ? IDOK : 0;
 }
 

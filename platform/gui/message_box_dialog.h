@@ -8,8 +8,9 @@ namespace platform {
 
 TaskDialogRequest MessageBoxAsTaskDialog(const MessageBoxRequest& request);
 
-// Escape and the close box answer Cancel when there is a Cancel button and OK when OK is the only
-// button; with other button sets the user must choose.
+// Escape and the close box answer Cancel when there is a Cancel button, No when there is a No
+// button (Yes/No) and OK when OK is the only button; with other button sets the user must
+// choose.
 int MessageBoxCloseAnswer(UINT type);
 
 // Main thread; 0 when the box could not be shown.

@@ -48,7 +48,8 @@ void AddText(wxWindow* parent, wxSizer* sizer, const std::string& text, int wrap
 int TaskDialogCloseAnswer(const TaskDialogRequest& request) {
   const bool cancellable = (request.flags & TDF_ALLOW_DIALOG_CANCELLATION) != 0 ||
                            (request.commonButtons & TDCBF_CANCEL_BUTTON) != 0;
-  return cancellable ? IDCANCEL : 0;
+  if (cancellable) return IDCANCEL;
+  return (request.commonButtons & TDCBF_NO_BUTTON) != 0 ? IDNO : 0;
 }
 
 PlainTaskDialog::PlainTaskDialog(wxWindow* parent, const TaskDialogRequest& request, int closeAnswer)

@@ -30,7 +30,7 @@ class PlainTaskDialog : public wxDialog {
 };
 
 // Escape and the close box answer Cancel when the dialog allows cancellation or shows a Cancel
-// button; otherwise they are refused.
+// button, else No where it shows a No button (a Yes/No question); otherwise they are refused.
 int TaskDialogCloseAnswer(const TaskDialogRequest& request);
 
 // Shows the dialog modally on the main thread, owned by the request's owner window when that is

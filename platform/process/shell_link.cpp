@@ -81,6 +81,7 @@ BOOL CreateShellLink(const std::string& linkPath, const std::string& target, con
     g_key_file_set_string(entry, kGroup, "Exec", ExecArgument(targetPosix).c_str());
     g_key_file_set_string(entry, kGroup, "Path", fs::path(targetPosix).parent_path().c_str());
     if (!look.categories.empty()) g_key_file_set_string(entry, kGroup, "Categories", look.categories.c_str());
+    if (!look.keywords.empty()) g_key_file_set_string(entry, kGroup, "Keywords", look.keywords.c_str());
   } else {
     g_key_file_set_string(entry, kGroup, "Type", "Link");
     gchar* uri = g_filename_to_uri(targetPosix.c_str(), nullptr, nullptr);

@@ -12,10 +12,12 @@ namespace platform {
 std::string ShellLinkFilePath(const std::string& linkPath);
 
 // What a shortcut to a program shows beyond its name and comment: the icon theme's name of its
-// picture, and the menu categories it is listed under ("Utility;Archiving;"). Empty: none.
+// picture, the menu categories it is listed under ("Utility;Archiving;") and the words a search of
+// the menu finds it by ("backup;restore;"). Empty: none.
 struct ShellLinkLook {
   std::string iconName;
   std::string categories;
+  std::string keywords;
 };
 
 // Writes the shortcut (at ShellLinkFilePath(linkPath)), named after the link's file title, with

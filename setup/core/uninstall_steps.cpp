@@ -14,6 +14,7 @@
 #include "common/path_helpers.h"
 #include "common/registry_helpers.h"
 #include "common/resource_strings.h"
+#include "platform/base/display_path.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/com/com_types.h"
@@ -311,7 +312,7 @@ RemovalResult RunRemoval(const RemovalOptions& options, const std::function<void
 
   if (FolderHasUserFiles(folder)) {
     result.folderKept = true;
-    result.message = FormatResourceString(IDS_USER_FILES_LEFT, options.installFolder.c_str());
+    result.message = FormatResourceString(IDS_USER_FILES_LEFT, platform::ToDisplayPath(options.installFolder).c_str());
   }
   // The script removes the folder only when empty, so it goes also when user files keep the folder.
   if (!WriteSelfDeleteBatch(options.uninstallerPath, folder, static_cast<int>(getpid())))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/install.sh as a user meets its result on the desktop: a visible menu entry the desktop
-# accepts (desktop-file-validate), whose Exec starts the installed program and whose icon is in the
-# icon theme; a user's install in the user's data folder, a root's layout (HG_INSTALL_PREFIX in
+# accepts (desktop-file-validate), saying what the program does and found by a search for
+# "backup", whose Exec starts the installed program and whose icon is in the icon theme; a
+# user's install in the user's data folder, a root's layout (HG_INSTALL_PREFIX in
 # place of /usr/local) in the system's share folder, with nothing of a generic name on the PATH.
 #   desktop_install.sh BUILD_DIR
 set -uo pipefail
@@ -28,6 +29,9 @@ menu_entry() {
   problems="$(desktop-file-validate "$entry" 2>&1)" || fail "$name: desktop-file-validate: $problems"
   grep -q '^NoDisplay=true' "$entry" && fail "$name: the entry is hidden"
   grep -qxF "Name=Harrowgleam 9" "$entry" || fail "$name: $(cat "$entry")"
+  # Its tooltip says what the program does, and a search of the menu for "backup" finds it.
+  grep -q '^Comment=Back up ' "$entry" || fail "$name: the comment: $(grep '^Comment=' "$entry")"
+  grep -q '^Keywords=.*backup;' "$entry" || fail "$name: no keyword backup: $(grep '^Keywords=' "$entry")"
   local exec icon
   exec="$(sed -n 's/^Exec=//p' "$entry")"
   [[ "$exec" == "$programs/Harrowg9" ]] || fail "$name: Exec=$exec"

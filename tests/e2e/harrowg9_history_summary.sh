@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The "Backup History" and "Backup Summary" pages as a user meets them (run by
-# tests/support/with-xvfb.sh): a task written with hg-task and backed up twice by "Harrowg9 /B"
-# without a display, then the program on the display. A click on each page's button shows it;
-# tesseract reads the task and "Finished" in the history's first row, a click on the "Size"
+# tests/support/with-xvfb.sh): a progressive task written with hg-task and backed up twice by
+# "Harrowg9 /B" without a display, then the program on the display. A click on each page's button
+# shows it; tesseract reads the task and "Finished" in the history's first row, the runs' types
+# as the summary names their sessions (the first a full backup), a click on the "Size"
 # heading draws the sort mark in that heading, and the summary shows the task row with its
 # expand button and a session's date. The history's dates read whole and the outlook bar's
 # caption names the page shown; a chosen session's row stays readable. A session's row and a
@@ -24,7 +25,10 @@ dark_pixels() {
   convert "$shots/$1.png" -colorspace gray -threshold "${3:-50}%" -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
 
-zip_task Alpha
+# A progressive task ("Full+Incremental"): its first run begins the set with every file, its
+# second adds the changed one.
+"$bin/hg-task" write "$data/Scripts/Alpha.hgs" source="$src" target="$data/MyBackup/Alpha.zip" type=1 versions=0 \
+  format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
 for run in 1 2; do
   env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "backup run $run of Alpha failed"
   printf 'run %s\n' "$run" >>"$src/apple.txt"
@@ -49,6 +53,13 @@ if shows history "$page" "Alpha" "Finished"; then
   echo "ok   history rows"
 else
   fail "history: the page reads: $screen"
+fi
+# The history names the runs as the summary names their sessions (below): the first a full
+# backup, the second an incremental one.
+if shows history_types "$page" "Full Backup" "Incremental Backup"; then
+  echo "ok   history types"
+else
+  fail "history: the runs' types read: $screen"
 fi
 # Its columns take their texts' widths: dates read whole, with their time.
 year="$(date +%Y)"
@@ -82,9 +93,10 @@ else
   fail "history: no Size heading"
 fi
 
-# Summary: the task row, its expand button and a session's date.
+# Summary: the task row, its expand button and a session's date; the sessions of the set, full and
+# update.
 click_outlook_button Summary "$outlook_buttons" || fail "summary: no Backup Summary button"
-if shows summary "$page" "Alpha" "$year"; then
+if shows summary "$page" "Alpha" "$year" "Full" "Update"; then
   echo "ok   summary rows"
 else
   fail "summary: the page reads: $screen"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A task's restore with its paths typed in POSIX form (run by tests/support/with-xvfb.sh): a task
 # of a folder in the home backed up without a display; its options in the list and the restore's
-# status list (its folder typed) read back from the screen: every path in POSIX form, none in
-# Windows form.
+# status list (its folder a new one, made in the folder picker) read back from the screen: every
+# path in POSIX form, none in Windows form.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 source "$(dirname "$0")/posix_paths_home.sh"
@@ -12,8 +12,9 @@ source "$(dirname "$0")/posix_paths_home.sh"
 env -u DISPLAY "$program" /B Dossier.hgs >/dev/null 2>&1 || fail "the backup of Dossier failed"
 start_paths_window
 
-# Restore from the Restore tab with the task chosen, to a folder typed in POSIX form; the status
-# list names each file by its relative name with '/'.
+# Restore from the Restore tab with the task chosen, to a new folder made in the folder picker
+# with its path typed in POSIX form; the status list names each file by its relative name with
+# '/'.
 xdotool windowfocus --sync "$window" 2>/dev/null
 point="$(word_point tree-dossier "$tree" Dossier)"
 [[ -n "$point" ]] || { fail "restore: Dossier not found in the tree: $(read_region tree "$tree" | tr '\n' ' ')"; exit "$failed"; }
@@ -34,8 +35,30 @@ key alt+n
 shows restore-files "$restore_header" "Which Files" || fail "restore: the files page reads: $screen"
 key alt+n
 shows restore-place "$restore_header" "Where do you want to restore" || fail "restore: the place page reads: $screen"
-key alt+t Tab ctrl+a
-typed "$restored"
+# The folder, one that does not exist yet, typed in the picker of "B&rowse..." (reached by Tab
+# from the folder's field, as its letter is the first choice's too): OK asks to make it (the
+# picker starts on its tree, whose next stop is the folder's field), Yes makes it, and the page
+# shows it.
+restored="$restored/May"
+key alt+t Tab Tab space
+if picker="$(visible_window "Get Restore Folder")"; then
+  xdotool windowfocus --sync "$picker" 2>/dev/null
+  key Tab ctrl+a
+  typed "$restored"
+  key Return
+  if box="$(box_window)"; then
+    shows restore-make "$(region_of "$box")" "does not exist" "create" || fail "restore: the question reads: $screen"
+    press_return "$box"
+  else
+    fail "restore: the picker did not ask to make the folder"
+  fi
+  window_gone "$picker" "Get Restore Folder" || fail "restore: the picker stayed"
+  xdotool windowfocus --sync "$restore" 2>/dev/null
+  shows restore-folder "$restore_region" "restored/May" || fail "restore: the page does not show the new folder: $screen"
+  [[ -d "$restored" ]] || fail "restore: the new folder was not made"
+else
+  fail "restore: no folder picker came"
+fi
 key alt+n
 shows restore-overwrite "$restore_header" "matching files" || fail "restore: the overwrite page reads: $screen"
 key alt+n

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The uninstaller as a user meets it (run by tests/support/with-xvfb.sh): scripts/install.sh
 # installs into a fresh state root, and Harrowg9 and hgmSche run from the installation. setup's
-# dialog is read from the screen and "&UnInstall" is pressed from the keyboard: both programs
-# end, the scheduler's unit and the logon entry go, and the programs folder is gone within 30 s
-# after setup ends (the registry entries are read back by setup_core_tests' InstalledRemoval).
+# dialog is read from the screen (the folder in POSIX form) and "&UnInstall" is pressed from the
+# keyboard: both programs end, the scheduler's unit and the logon entry go, and the programs
+# folder is gone within 30 s after setup ends (the registry entries are read back by
+# setup_core_tests' InstalledRemoval).
 set -uo pipefail
 build="$(realpath "$(dirname "$1")/..")"
 export HARROWGLEAM_ROOT
@@ -53,7 +54,9 @@ dialog="$(first_visible_window --name '^Harrowgleam UnInstall$')"
 [[ -n "$dialog" ]] || { echo "FAIL the uninstall dialog did not appear"; exit 1; }
 to_corner_with_focus "$dialog"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
-if shows uninstall_dialog "0 0 $WIDTH $HEIGHT" "will be uninstalled from the following folder" "programs"; then
+# The folder reads as the user knows it, in POSIX form.
+if shows uninstall_dialog "0 0 $WIDTH $HEIGHT" "will be uninstalled from the following folder" "/programs" &&
+  ! grep -qF 'C:' <<<"$screen"; then
   echo "ok   dialog"
 else
   fail "dialog: does not read as expected: $screen"

@@ -94,27 +94,6 @@ class TaskDialogWindowTest : public ::testing::Test {
   ScopedPrompter prompter_{std::make_shared<WxPrompter>()};
 };
 
-// Counts the keys the dialog was given, so a test knows a key arrived that changed nothing. It
-// unbinds when it ends: the key that closes the dialog arrives after the steps that made it have
-// returned, and must not count into their finished stack frame.
-class KeyCounter {
- public:
-  explicit KeyCounter(wxWindow& window) : window_(window) { window_.Bind(wxEVT_CHAR_HOOK, &KeyCounter::OnKey, this); }
-  ~KeyCounter() { window_.Unbind(wxEVT_CHAR_HOOK, &KeyCounter::OnKey, this); }
-  KeyCounter(const KeyCounter&) = delete;
-  KeyCounter& operator=(const KeyCounter&) = delete;
-
-  int keys = 0;
-
- private:
-  void OnKey(wxKeyEvent& event) {
-    ++keys;
-    event.Skip();
-  }
-
-  wxWindow& window_;
-};
-
 TEST_F(TaskDialogWindowTest, MessageTaskShowsTheDesignedLookAndAnswersYes) {
   hgtest::ModalScript script([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
@@ -137,11 +116,7 @@ TEST_F(TaskDialogWindowTest, MessageTaskShowsTheDesignedLookAndAnswersYes) {
     EXPECT_TRUE(Holds(Crop(client, layout.Find(layout.mainIconId)->rect), RGB(255, 200, 30)))
         << "the warning sign";
 
-    KeyCounter counter(dialog);
     FocusWindow(dialog);
-    Xdotool("key Escape");
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return counter.keys >= 1; }));
-    EXPECT_TRUE(dialog.IsShown()) << "Escape does nothing without Cancel";
     Xdotool("key Return");  // Yes is the default and has the focus
   }, hgtest::ModalScript::Ending::ByInput);
   const int answer = ShowMessageTaskText("Task Exists\nThe task \"Daily\" already exists. Overwrite it?", 0x34,
@@ -149,6 +124,17 @@ TEST_F(TaskDialogWindowTest, MessageTaskShowsTheDesignedLookAndAnswersYes) {
   EXPECT_TRUE(script.Ran());
   EXPECT_FALSE(script.LeftOpen());
   EXPECT_EQ(answer, IDYES);
+}
+
+TEST_F(TaskDialogWindowTest, EscapeAnswersAYesNoQuestionAsNoDoes) {
+  hgtest::ModalScript script([](wxDialog& dialog) {
+    FocusWindow(dialog);
+    Xdotool("key Escape");
+  }, hgtest::ModalScript::Ending::ByInput);
+  const int answer = ShowMessageTaskText("Task Exists\nThe task \"Daily\" already exists. Overwrite it?", 0x34,
+                                         nullptr, false);
+  EXPECT_FALSE(script.LeftOpen());
+  EXPECT_EQ(answer, IDNO);
 }
 
 TEST_F(TaskDialogWindowTest, AskedFromAWorkerItShowsOnTheMainThread) {

@@ -540,5 +540,28 @@ TEST_F(WriterWindowsTest, DeviceInformationShowsSpeedsStateAndFlagsOfABlankDvdPl
     EXPECT_NE(read.find(text), std::string::npos) << text << " in:\n" << read;
 }
 
+// Without a writer the dialog says so, and shows no speed or disc a drive would have.
+TEST_F(WriterWindowsTest, DeviceInformationWithoutAWriterSaysThatNoneWasFound) {
+  BurnRequest request;
+  request.operation = kBurnDeviceInformation;
+  std::string read;
+  std::vector<std::string> texts;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    for (const int id : {1023, 1026, 1027, 999, 1000}) texts.push_back(Label(dialog, id).utf8_string());
+    wxImage shot;
+    ASSERT_TRUE(hgtest::CaptureScreen(dialog, shot));
+    EXPECT_TRUE(hgtest::SaveScreenshot(dialog, hgtest::Root() + "/device_information_no_writer.png"));
+    read = hgtest::ReadText(shot);
+    ASSERT_TRUE(hgtest::FocusTopLevel("CD/DVD Drive and Disc \\(Microsoft CD/DVD Writer\\)"));  // a pattern
+    ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+  }, hgtest::ModalScript::Ending::ByInput);
+  RequestOnWorker worker(request);
+  ASSERT_TRUE(worker.WaitDone());
+  EXPECT_TRUE(script.Ran());
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "", "", "", "No CD/DVD writer was found on this computer."}));
+  EXPECT_NE(read.find("No CD/DVD writer was found"), std::string::npos) << read;
+  EXPECT_EQ(read.find("KB/s"), std::string::npos) << read;
+}
+
 }  // namespace
 }  // namespace falkwren

@@ -182,6 +182,17 @@ TEST_F(BackupRunTest, IncrementalRunTakesOnlyFilesWrittenSinceTheLastBackup) {
   ASSERT_EQ(archives.size(), 2u);
   const std::string second = posixFolder_ + "/MyBackup/" + archives[1];
   EXPECT_EQ(hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(second)), posixFolder_.substr(1) + "/src/sub/b.bin\n");
+  // The history names each run as the summary names its session: the first, which began the set
+  // with every file, a full backup; the second an incremental one, an update of the set.
+  const std::vector<HistoryRecord> journal = Journal();
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[0].backupType, 0);
+  EXPECT_EQ(journal[1].backupType, 1);
+  const std::optional<JobRecord> job = JobFile("Docs");
+  ASSERT_TRUE(job);
+  ASSERT_EQ(job->entries.size(), 2u);
+  EXPECT_EQ(job->entries[0].addOn, 0u);
+  EXPECT_EQ(job->entries[1].addOn, 1u);
 }
 
 // A job file of an earlier version lists every file its set's first incremental run saw, also

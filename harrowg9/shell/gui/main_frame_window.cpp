@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <wx/aui/framemanager.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -25,6 +24,7 @@
 #include "harrowg9/preview/gui/harrowgleam_preview.h"
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/gui/cust_ribbon.h"
+#include "harrowg9/shell/gui/pane_manager.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/views/gui/catalog_properties_dialog.h"
 #include "harrowg9/views/gui/comment_dialog.h"
@@ -49,6 +49,9 @@ constexpr int kSummaryViewId = 48005;
 constexpr int kHistoryViewId = 48006;
 // Beside a wide page of the outlook bar the details keep this share of the window.
 constexpr int kDetailsShare = 4;
+// The room the tree and the list keep when the window shrinks or a dock is made large (a wide
+// outlook bar leaves the details at least 175 pixels).
+const wxSize kMiddleLeastSize(150, 200);
 // The width the right-hand panes are measured by.
 constexpr const char* kPaneWidthTemplate = "1245678910";
 
@@ -201,6 +204,7 @@ class WxMainFrameWindow : public FrameWindow {
     frame_->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
       event.Skip();
       lastFocus_ = wxWindow::FindFocus();
+      if (aui_) aui_->ShowPaneHolding(lastFocus_);
     });
     frame_->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
       event.Skip();
@@ -243,7 +247,7 @@ class WxMainFrameWindow : public FrameWindow {
   void ShowViews(const FrameViewModels& models) override {
     if (!frame_ || aui_) return;
     models_ = models;
-    aui_ = std::make_unique<wxAuiManager>(frame_);
+    aui_ = std::make_unique<PaneManager>(frame_, kMiddleLeastSize);
     MakeOutlookBar();
     list_ = new CListViewWindow(frame_, *models.list);
     aui_->AddPane(list_, wxAuiPaneInfo().CenterPane().Name("File List"));
@@ -370,23 +374,27 @@ class WxMainFrameWindow : public FrameWindow {
   }
 
   // The outlook bar's width: the tree's own, or wide for a page of many columns, leaving the
-  // details on the right a quarter of the window, where a chosen row's options read. A docked
-  // pane takes its dock's width, which the manager gives anew only through a saved layout.
+  // details on the right a quarter of the window, where a chosen row's options read.
   void SetOutlookWidth(bool wide) {
     if (!aui_ || !outlook_ || wide == outlookWide_) return;
-    const wxAuiPaneInfo& pane = aui_->GetPane(outlook_);
-    const wxString key = wxString::Format("dock_size(%d,%d,%d)=", pane.dock_direction, pane.dock_layer, pane.dock_row);
-    wxString layout = aui_->SavePerspective();
-    const int at = layout.Find(key);
-    if (at == wxNOT_FOUND) return;
-    const std::size_t end = layout.find('|', static_cast<std::size_t>(at));
-    if (end == wxString::npos) return;
     outlookWide_ = wide;
     const int client = frame_->GetClientSize().x;
     const int details = std::max(kOutlookBarWidth / 2, client / kDetailsShare);
-    const int width = wide ? std::max(kOutlookBarWidth, client - details) : kOutlookBarWidth;
-    layout.replace(static_cast<std::size_t>(at), end - static_cast<std::size_t>(at), key + wxString::Format("%d", width));
-    aui_->LoadPerspective(layout, true);
+    aui_->SetDockSize(aui_->GetPane(outlook_), wide ? std::max(kOutlookBarWidth, client - details) : kOutlookBarWidth);
+  }
+
+  // View > Preview: the preview dock its close button took away comes back where it stood.
+  void ShowPreviewPane() {
+    if (!aui_ || !preview_) return;
+    wxAuiPaneInfo& pane = aui_->GetPane(preview_);
+    if (!pane.IsOk() || pane.IsShown()) return;
+    pane.Show();
+    aui_->Update();
+  }
+  bool PreviewPaneShown() {
+    if (!aui_ || !preview_) return false;
+    const wxAuiPaneInfo& pane = aui_->GetPane(preview_);
+    return pane.IsOk() && pane.IsShown();
   }
 
   // The ribbon stands above the panes, its height following its content.
@@ -394,10 +402,12 @@ class WxMainFrameWindow : public FrameWindow {
     RibbonCommandRules rules;
     rules.send = [this](platform::UINT command) {
       if (command == kStatusBarToggle) return ToggleStatusBar();
+      if (command == ID_LIST_PREVIEW) ShowPreviewPane();
       procedure_(platform::WM_COMMAND, command, 0);
     };
     rules.isEnabled = [this](platform::UINT command) {
-      return command == kStatusBarToggle || models_.isEnabled(command);
+      return command == kStatusBarToggle || (command == ID_LIST_PREVIEW && !PreviewPaneShown()) ||
+             models_.isEnabled(command);
     };
     rules.isChecked = [this](platform::UINT command) {
       if (command == kStatusBarToggle) return frame_->GetStatusBar() != nullptr && frame_->GetStatusBar()->IsShown();
@@ -484,25 +494,28 @@ class WxMainFrameWindow : public FrameWindow {
     if (chosen == kStatusBarEntry) ToggleStatusBar();
   }
 
+  // A pane the keyboard walks: the window the focus may be anywhere in (a list's header, an
+  // outlook bar's button), and the one a walk gives the focus to.
+  struct FocusPane {
+    wxWindow* area;
+    wxWindow* target;
+  };
+
   // The panes the keyboard walks, in order: the outlook bar's page, the list, the preview when
   // it shows.
-  std::vector<wxWindow*> FocusPanes() const {
-    std::vector<wxWindow*> panes;
-    if (outlook_ && outlook_->CurrentPage() != nullptr)
-      panes.push_back(outlook_->CurrentPage());
-    else if (tree_)
-      panes.push_back(tree_);
-    if (list_) panes.push_back(list_->Rows());
-    if (preview_ && preview_->IsShownOnScreen()) panes.push_back(preview_);
+  std::vector<FocusPane> FocusPanes() const {
+    std::vector<FocusPane> panes;
+    if (outlook_) panes.push_back({outlook_, outlook_->CurrentPage() != nullptr ? outlook_->CurrentPage() : tree_.get()});
+    if (list_) panes.push_back({list_, list_->Rows()});
+    if (preview_ && preview_->IsShownOnScreen()) panes.push_back({preview_, preview_});
     return panes;
   }
 
   // The pane the focus is in, or -1.
-  int FocusedPane(const std::vector<wxWindow*>& panes) const {
-    const wxWindow* focus = wxWindow::FindFocus();
+  int FocusedPane(const std::vector<FocusPane>& panes) const {
+    wxWindow* focus = wxWindow::FindFocus();
     for (std::size_t i = 0; i < panes.size(); ++i)
-      if (focus != nullptr && (focus == panes[i] || panes[i]->IsDescendant(const_cast<wxWindow*>(focus))))
-        return static_cast<int>(i);
+      if (focus != nullptr && (focus == panes[i].area || panes[i].area->IsDescendant(focus))) return static_cast<int>(i);
     return -1;
   }
 
@@ -510,11 +523,12 @@ class WxMainFrameWindow : public FrameWindow {
   // every pane to the first.
   void FocusView(int step) {
     if (!frame_) return;
-    const std::vector<wxWindow*> panes = FocusPanes();
+    const std::vector<FocusPane> panes = FocusPanes();
     if (panes.empty()) return;
     const int count = static_cast<int>(panes.size());
     const int at = FocusedPane(panes);
-    panes[static_cast<std::size_t>(at < 0 ? 0 : (at + step + count) % count)]->SetFocus();
+    wxWindow* target = panes[static_cast<std::size_t>(at < 0 ? 0 : (at + step + count) % count)].target;
+    if (target != nullptr) target->SetFocus();
   }
 
   // F6, Tab and Ctrl+Tab move between the panes (Shift back), and Ctrl+N makes a new task, as
@@ -541,7 +555,7 @@ class WxMainFrameWindow : public FrameWindow {
   FrameProcedure procedure_;
   platform::HWND handle_ = 0;
   FrameViewModels models_;
-  std::unique_ptr<wxAuiManager> aui_;
+  std::unique_ptr<PaneManager> aui_;
   std::unique_ptr<FrameTrayIcon> tray_;
   wxWeakRef<OutlookBar> outlook_;
   bool outlookWide_ = false;

@@ -118,6 +118,7 @@ TEST(StartupCommandLineTest, AnUnknownSwitchIsNamed) {
   } cases[] = {
       {"Harrowg9 /B \"Daily.hgs\" /X", "/X"},
       {"Harrowg9 /X", "/X"},
+      {"Harrowg9 --bogus \"Daily.hgs\"", "--bogus"},
       {"Harrowg9 -v /B", "-v"},
       {"Harrowg9 /b \"Daily.hgs\" /d", ""},
       {"Harrowg9 /Quit", ""},

@@ -25,26 +25,35 @@
 namespace hgmsche {
 namespace {
 
-TEST(SchedulerSwitches, OnlyTheFirstArgumentCountsAndWhole) {
+TEST(SchedulerSwitches, OnlyTheFirstArgumentCountsAndWholeAndAnyOtherWordIsUnknown) {
   struct Case {
     std::vector<std::string> arguments;
     bool systemMode;
     bool startedAtLogon;
     bool help;
+    const char* unknown;
   };
   const Case cases[] = {
-      {{"hgmSche"}, false, false, false},           {{"hgmSche", "/V"}, true, true, false},
-      {{"hgmSche", "-v", "-s"}, true, true, false}, {{"hgmSche", "x", "-v"}, false, false, false},
-      {{"hgmSche", "-S"}, false, true, false},      {{"hgmSche", "/s"}, false, true, false},
-      {{"hgmSche", "-sv"}, false, false, false},    {{"hgmSche", "--help"}, false, false, true},
-      {{"hgmSche", "-H"}, false, false, true},      {{"hgmSche", "/?"}, false, false, true},
-      {{"hgmSche", "-s", "--help"}, false, true, false},
+      {{"hgmSche"}, false, false, false, ""},
+      {{"hgmSche", "/V"}, true, true, false, ""},
+      {{"hgmSche", "-v", "-s"}, true, true, false, ""},
+      {{"hgmSche", "x", "-v"}, false, false, false, "x"},
+      {{"hgmSche", "-S"}, false, true, false, ""},
+      {{"hgmSche", "/s"}, false, true, false, ""},
+      {{"hgmSche", "-sv"}, false, false, false, "-sv"},
+      {{"hgmSche", "--bogus"}, false, false, false, "--bogus"},
+      {{"hgmSche", "-s", "--Bogus", "y"}, false, true, false, "--Bogus"},
+      {{"hgmSche", "--help"}, false, false, true, ""},
+      {{"hgmSche", "-H"}, false, false, true, ""},
+      {{"hgmSche", "/?"}, false, false, true, ""},
+      {{"hgmSche", "-s", "--help"}, false, true, false, ""},
   };
   for (const Case& c : cases) {
     const SchedulerSwitches switches = ParseSchedulerSwitches(c.arguments);
     EXPECT_EQ(switches.systemMode, c.systemMode) << c.arguments.back();
     EXPECT_EQ(switches.startedAtLogon, c.startedAtLogon) << c.arguments.back();
     EXPECT_EQ(switches.help, c.help) << c.arguments.back();
+    EXPECT_EQ(switches.unknownSwitch, c.unknown) << c.arguments.back();
   }
 }
 
@@ -176,7 +185,6 @@ TEST(SchedulerProgram, CommandLinesStartTheirMode) {
   const Case cases[] = {
       {"/V", true, "System Scheduler - Start Service Scheduler in "},
       {"-v -s", true, "System Scheduler - Start Service Scheduler in "},
-      {"x -v", false, "User Scheduler - Start Scheduler in "},
       {"-s", false, "User Scheduler - Start Auto Scheduler in "},
   };
   for (const Case& c : cases) {
@@ -187,6 +195,9 @@ TEST(SchedulerProgram, CommandLinesStartTheirMode) {
     EXPECT_TRUE(scheduler.Running()) << c.arguments;
     EXPECT_EQ(scheduler.Stop(), 0u) << c.arguments;
   }
+  // A word that is no switch starts neither scheduler.
+  Scheduler refused("x -v");
+  EXPECT_EQ(refused.WaitForExit(), 2u);
 }
 
 TEST(SchedulerProgram, ASecondUserSchedulerEndsWhileTheSystemSchedulerRunsBeside) {

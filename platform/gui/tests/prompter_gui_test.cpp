@@ -1,12 +1,14 @@
 // The wx prompter: questions from a worker thread are shown on the main thread while the worker's
 // own queue keeps being served; questions on the main thread are shown at once. Dialogs are
-// answered by designed id through the test hook.
+// answered by designed id through the test hook, and Escape through the X server.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 
 #include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/tests/shared/worker_question.h"
 #include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
@@ -63,6 +65,28 @@ TEST(WxPrompter, AMessageBoxOnTheMainThreadKeepsTheMainQueueServedAndAnswersTheP
   EXPECT_EQ(answerer.Dialogs()[0].defaultButton, IDCANCEL);
   // The '&' is shown as written, not taken as a mnemonic.
   EXPECT_NE(answerer.Dialogs()[0].texts.find("Daily & weekly"), std::string::npos) << answerer.Dialogs()[0].texts;
+}
+
+// Escape answers a box as its Cancel button does, or where it has none as its "No" does.
+TEST(WxPrompter, EscapeAnswersABoxAsItsCancelOrNoButtonDoes) {
+  const struct {
+    UINT type;
+    int answer;
+  } cases[] = {{MB_YESNO | MB_ICONQUESTION, IDNO}, {MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL}};
+  for (const auto& c : cases) {
+    hgtest::ModalScript script([](wxDialog& dialog) {
+      ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()));
+      ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+    }, hgtest::ModalScript::Ending::ByInput);
+    WxPrompter prompter;
+    MessageBoxRequest request;
+    request.caption = "Harrowgleam 9";
+    request.text = "Reset the task \"Daily\"?";
+    request.type = c.type;
+    EXPECT_EQ(prompter.MessageBox(request), c.answer) << c.type;
+    EXPECT_TRUE(script.Ran());
+    EXPECT_FALSE(script.LeftOpen()) << c.type;
+  }
 }
 
 TEST(WxPrompter, ATaskDialogAnswersItsCommandLinkRadioButtonAndVerification) {

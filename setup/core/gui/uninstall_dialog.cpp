@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "platform/base/display_path.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/ui/message_box.h"
@@ -39,8 +40,9 @@ int RunUninstallDialog(const RemovalOptions& options) {
   platform::SetDesignedClientSize(dialog, 302, 163);
   for (const StaticText& text : kTexts)
     platform::PlaceControl(dialog, *new wxStaticText(&dialog, platform::WxIdFromDesigned(text.id), text.text), text.rect);
-  auto* folder = new wxTextCtrl(&dialog, platform::WxIdFromDesigned(kFolderEditId), wxString::FromUTF8(options.installFolder),
-                                wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+  auto* folder = new wxTextCtrl(&dialog, platform::WxIdFromDesigned(kFolderEditId),
+                                wxString::FromUTF8(platform::ToDisplayPath(options.installFolder)), wxDefaultPosition,
+                                wxDefaultSize, wxTE_READONLY);
   platform::PlaceControl(dialog, *folder, {7, 19, 288, 13});
   platform::PlaceControl(dialog, *new wxStaticLine(&dialog, wxID_ANY), {7, 110, 288, 1});
   auto* status = new wxStaticText(&dialog, platform::WxIdFromDesigned(kStatusLineId), "");

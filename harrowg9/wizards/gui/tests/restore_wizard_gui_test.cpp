@@ -443,11 +443,12 @@ TreeListControlWindow* ShownSessionTree(wxWindow& root) {
   return nullptr;
 }
 
-TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndTheTreesColumnWidthsKept) {
+TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogANewFolderFromBrowseAndTheTreesColumnWidthsKept) {
   MakeThreeSessions();
   RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), taskItem_}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
                        MakeTaskScriptPath("T"), "T", nullptr);
-  prompter_->AnswerFolder(Windows("picked"));
+  const std::string picked = platform::ToPosixPath(Windows("picked"));
+  prompter_->AnswerMessageBox(platform::IDYES, "This folder " + picked + " does not exist.  Do you want to create it?");
   std::string listScreen;
   int iconPixels = 0;
   std::string shownFolder;
@@ -493,7 +494,20 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 1093) != nullptr; }));
     auto* folder = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1191));
     ASSERT_NE(folder, nullptr);
+    // Browse opens the folder picker that makes folders: a folder typed there that does not exist
+    // yet is made on the user's word.
+    hgtest::ModalScript browse([&](wxDialog& picker) {
+      auto* typed = dynamic_cast<wxTextCtrl*>(platform::FindDesignedControl(picker, 11208));
+      ASSERT_NE(typed, nullptr);
+      ASSERT_TRUE(hgtest::FocusTopLevel(picker.GetTitle()));
+      typed->SetFocus();
+      ASSERT_TRUE(hgtest::Xdotool("key ctrl+a BackSpace"));
+      ASSERT_TRUE(hgtest::Xdotool("type --delay 10 " + hgtest::ShellQuote(picked)));
+      ASSERT_TRUE(hgtest::RunEventsUntil([&] { return typed->GetValue().utf8_string() == picked; }));
+      ASSERT_TRUE(hgtest::PressControl(picker, platform::IDOK));
+    });
     ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 1093)->GetParent(), 1093));
+    EXPECT_FALSE(browse.LeftOpen());
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !folder->GetValue().empty(); }));
     shownFolder = folder->GetValue().utf8_string();
     auto* toFolder = dynamic_cast<wxRadioButton*>(hgtest::FindShownControl(dialog, 1016));
@@ -502,8 +516,9 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
   });
   wizard.Run();
   EXPECT_TRUE(script.Ran());
-  EXPECT_EQ(prompter_->PendingAnswers(), 0u) << "Browse asked for the folder";
-  EXPECT_EQ(shownFolder, platform::ToPosixPath(Windows("picked"))) << "the folder is shown in POSIX form";
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u) << "the picker asked to make the folder";
+  EXPECT_TRUE(std::filesystem::is_directory(picked));
+  EXPECT_EQ(shownFolder, picked) << "the folder is shown in POSIX form";
   EXPECT_TRUE(folderChosen) << "a browsed folder chooses restoring to a folder";
   EXPECT_GT(iconPixels, 20) << "the first row shows its type's small icon";
   for (const char* shown : {"a.txt", "c.txt", "70,000"})

@@ -1,5 +1,5 @@
 // The uninstaller's dialog as a user meets it: read back from the screen, the install folder in
-// its edit, "&UnInstall" clicked through the X server removes the installation and keeps the
+// its edit in POSIX form, "&UnInstall" clicked through the X server removes the installation and keeps the
 // user's file with a message naming the folder, Escape changes nothing.
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -74,12 +74,13 @@ TEST(UninstallDialog, UnInstallRemovesTheProgramsAndKeepsTheUsersFile) {
   ASSERT_TRUE(answerer);
   const std::vector<hgtest::DialogAnswerer::Seen> boxes = answerer->Dialogs();
   EXPECT_TRUE(script.Ran());
-  EXPECT_EQ(folderShown, install.options.installFolder);
+  // The folder as a person checks it: in POSIX form, in the dialog and in the box alike.
+  EXPECT_EQ(folderShown, install.folder);
   EXPECT_NE(screenText.find("will be uninstalled from the following folder"), std::string::npos) << screenText;
   EXPECT_NE(screenText.find(fs::path(install.folder).filename().string()), std::string::npos) << screenText;
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].texts.find("user created files"), std::string::npos)
-      << boxes[0].texts;
+  EXPECT_NE(boxes[0].texts.find(install.folder + " is not removed"), std::string::npos) << boxes[0].texts;
+  EXPECT_NE(boxes[0].texts.find("user created files"), std::string::npos) << boxes[0].texts;
   // The uninstaller's own file goes once this process, which stands in for it, has ended.
   EXPECT_EQ(Tree(install.folder), (std::set<std::string>{"notes.txt", "setup"}));
   EXPECT_EQ(ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path"), "");
