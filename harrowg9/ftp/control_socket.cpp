@@ -29,11 +29,11 @@ namespace {
 constexpr int kStandardPort = 21;
 constexpr std::size_t kReceiveSize = 8192;
 
-platform::DWORD SecondsAsWait(int seconds) {
+}  // namespace
+
+platform::DWORD CControlSocket::SecondsAsWait(int seconds) {
   return seconds > 0 ? static_cast<platform::DWORD>(seconds) * 1000 : platform::INFINITE;
 }
-
-}  // namespace
 
 void DestroyControlSocket(CControlSocket* socket) {
   if (socket == nullptr) return;
@@ -108,6 +108,10 @@ int CControlSocket::ConnectToServer(std::string sitePath, int port, std::string 
   m_siteLabel = std::move(siteLabel);
   m_logonType = logonType;
 
+  return ConnectAndStartLogin();
+}
+
+int CControlSocket::ConnectAndStartLogin() {
   if (CDoubleProgress* progress = Progress()) progress->LogConnecting(m_serverLabel, m_port, m_user, m_siteLabel);
   bool created = Create() != platform::FALSE;
   // A cancel ends the connect and the wait between attempts at once, with no failure to log.
@@ -266,12 +270,26 @@ void CControlSocket::CloseSession(const std::string& why) {
   // The work left goes back to the run thread, which retries it as the task's settings say, asks
   // the user, or gives it up; with none left it is told whether the plan was done.
   if (m_currentNode) AppendChain(CopyTransferNodes(m_currentNode, 1, 1));
+  // A file the run thread will not try again leaves no partial copy behind.
+  if (m_cancelled || CancelRequested() || m_context->retryCount >= m_uploadRetryLimit) DiscardPartialUpload();
   FtpTransferNode* retry = TakeRetryQueue();
   const int finished = m_firstNode ? 1 : 0;
+  // Lost (a reason is given; a refused login gives none) while a reconnect logs in: the run
+  // thread keeps its plan until the connection is ready, so the login is retried here, counted
+  // as the transfer's own retries are.
+  const bool reconnectLost = !why.empty() && IsLoggingIn() && m_context->retryCount > 0;
   TaskLogLine(LoadText(kTextDisconnect) + m_serverLabel + (why.empty() ? std::string() : " (" + why + ")"));
   EndOperation(0);
   SetOperation(kOpNotConnected);
-  if (CDoubleProgress* progress = Progress()) progress->LogDisconnected(m_siteLabel);
+  CDoubleProgress* progress = Progress();
+  if (progress) progress->LogDisconnected(m_siteLabel);
+  if (reconnectLost) {
+    if (++m_context->retryCount <= m_uploadRetryLimit) {
+      m_loginRetryDue = true;
+      return;
+    }
+    if (progress) progress->LogError(LoadText(kTextRetryLimit));
+  }
   if (retry) {
     PostRetryRequest(retry, 1);
   } else {
@@ -365,6 +383,7 @@ void CControlSocket::ProcessReply() {
     ~Leave() { flag = false; }
   } leave{m_inProcessReply};
 
+  if (m_loginRetryDue) return RetryLostLogin();
   std::string text;
   const int code = ReadReply(text);
   if (code == 0 && !m_cancelled && CancelRequested()) return ActOnCancelAtTick();
@@ -425,6 +444,21 @@ void CControlSocket::ProcessReply() {
     default:
       break;
   }
+}
+
+bool CControlSocket::IsLoggingIn() const {
+  return m_operation == kOpLoggingIn || m_operation == kOpProbingFeatures || m_operation == kOpStartFolder;
+}
+
+// After the transfer's wait, on a new socket; a cancel, or a connect that fails, ends the session.
+void CControlSocket::RetryLostLogin() {
+  m_loginRetryDue = false;
+  if (!WaitSecondsUnlessCancelled(m_transferWait)) return CloseSession();
+  Close();
+  m_replies.clear();
+  m_assembler = FtpReplyAssembler();
+  m_folderKnown = 0;
+  if (!ConnectAndStartLogin()) CloseSession();
 }
 
 void CControlSocket::OnReceive(int) {

@@ -259,6 +259,23 @@ class CControlSocket : public platform::AsyncSocket {
     CControlSocket& socket_;
   };
 
+  // Connects to the host and port settled by ConnectToServer and starts the login; 1 when
+  // connected.
+  int ConnectAndStartLogin();
+  // Logging in, probing the features or entering the start folder.
+  bool IsLoggingIn() const;
+  void RetryLostLogin();
+  // The current upload's temporary copy on the server, when the file gives up on it: deleted
+  // with "DELE", on this connection or, when that is gone, on one new connection.
+  void DiscardPartialUpload();
+  bool HoldsPartialUpload() const;
+  // The code of the server's answer to "DELE" of `name` (relative to the current folder) on
+  // this connection, with the reply in `answer`; 0 when none came.
+  int DeleteOnThisConnection(const std::string& name, std::string& answer);
+  // The same for an absolute `path` on a new connection of the same login.
+  int DeleteOnNewConnection(const std::string& path, std::string& answer);
+  // A wait of that many seconds; none (0 or less) waits for ever.
+  static platform::DWORD SecondsAsWait(int seconds);
   // Waits serving the thread; false when the user cancelled meanwhile.
   bool WaitSecondsUnlessCancelled(int seconds);
   bool IsAwaitingServer() const;
@@ -359,6 +376,8 @@ class CControlSocket : public platform::AsyncSocket {
   bool m_replacingServerCopy = false;
   // The server refused to rename over the old copy, which was then deleted first.
   bool m_oldCopyDeleted = false;
+  // A reconnect's login was lost: the next tick connects again.
+  bool m_loginRetryDue = false;
 };
 
 // Deletes the connection now, or as soon as its call that is on the stack returns.

@@ -374,6 +374,7 @@ int CControlSocket::RetryFile(bool download) {
                              ServerRefusal());
   if (CDoubleProgress* progress = Progress()) progress->LogError(LoadText(kTextRetryLimit));
   AppendTransferNodes(node, 0, 0);
+  DiscardPartialUpload();
   NextFile();
   return 1;
 }
@@ -381,6 +382,7 @@ int CControlSocket::RetryFile(bool download) {
 void CControlSocket::CancelTransfer() {
   if (m_currentNode == nullptr && m_retryHead == nullptr) return;
   TaskLogLine(LoadText(kTextUserCancels));
+  DiscardPartialUpload();
   MarkNodesReplyCode(m_currentNode, kReplyMarkCancelled);
   if (m_currentNode) AppendChain(CopyTransferNodes(m_currentNode, 1, 1));
   PostRetryRequest(TakeRetryQueue(), 1);

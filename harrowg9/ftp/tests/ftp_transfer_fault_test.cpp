@@ -247,5 +247,114 @@ TEST_F(FtpTransferFault, ReplyHandledInsideTheReceiveNotification) {
   EXPECT_TRUE(HasLine(session.TaskLogLines(), "No more retries, big.bin download failed..."));
 }
 
+// A replacing upload that fails for good (no retry left) takes its partial temporary copy off
+// the server: on the same connection after a refused store, on one new connection after both
+// were lost. A server that refuses the "DELE" keeps the copy, and the log says so in its words.
+// The old copy under the final name is never touched.
+TEST_F(FtpTransferFault, GivenUpUploadDeletesOnlyItsTemporaryCopy) {
+  struct Case {
+    const char* name;
+    PeerFaults faults;
+    const char* deleteCommand;
+    bool copyStays;
+  };
+  PeerFaults full;
+  full.breakAfter = kBreakAt;
+  full.breakReply = 452;
+  PeerFaults dropped;
+  dropped.dropAfter = kBreakAt;
+  PeerFaults refused = full;
+  refused.refuseDelete = true;
+  const Case cases[] = {
+      {"452 after some bytes", full, "DELE big.bin.concord", false},
+      {"both connections lost", dropped, "DELE /pub/big.bin.concord", false},
+      {"the server refuses DELE", refused, "DELE big.bin.concord", true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    if (!StartServer(test.faults)) GTEST_SKIP() << "pyftpdlib is not available";
+    hgtest::WriteFile(server->PubFolder() + "/big.bin", "the last good copy");
+    const std::string local = hgtest::MakeTempDir("up") + "/big.bin";
+    hgtest::WriteRandomFile(local, kFileSize, 7);
+    FtpTestSession run;
+    run.login = session.login;
+    run.transfer.m_nTransferRetry = 0;
+    ASSERT_TRUE(run.RunOn(server->Port(),
+                          [&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/pub")); }));
+    ASSERT_FALSE(run.messages.empty());
+    EXPECT_EQ(run.messages[0].message, UM_RETRY_UPLOAD);
+    EXPECT_EQ(hgtest::ReadFile(server->PubFolder() + "/big.bin"), "the last good copy");
+    EXPECT_EQ(fs::exists(server->PubFolder() + "/big.bin.concord"), test.copyStays);
+    const std::vector<std::string> commands = server->Commands();
+    EXPECT_TRUE(InOrder(commands, {"STOR big.bin.concord", test.deleteCommand}));
+    for (const std::string& command : commands) {
+      EXPECT_NE(command, "DELE big.bin");
+      EXPECT_NE(command, "DELE /pub/big.bin");
+    }
+    EXPECT_EQ(HasLine(run.TaskLogLines(), "The partial copy /pub/big.bin.concord stays on the server (the server "
+                                          "answered \"550 Deleting is not allowed here.\")"),
+              test.copyStays);
+  }
+}
+
+// Cancelled while the data goes out: the store is aborted and its temporary copy deleted.
+TEST_F(FtpTransferFault, CancelledUploadDeletesItsTemporaryCopy) {
+  if (!StartServer({-1, kBreakAt})) GTEST_SKIP() << "pyftpdlib is not available";
+  session.transfer.m_bUploadTemp = 1;
+  const std::string local = hgtest::MakeTempDir("up") + "/big.bin";
+  hgtest::WriteRandomFile(local, kFileSize, 8);
+  const std::string partial = server->PubFolder() + "/big.bin.concord";
+  bool cancelled = false;
+  ASSERT_TRUE(Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/pub")); },
+                  [&](CControlSocket&) {
+                    if (cancelled || !fs::exists(partial) || fs::file_size(partial) < kBreakAt) return;
+                    cancelled = true;
+                    session.progress->OnCancel();
+                  }));
+  ASSERT_TRUE(cancelled);
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_TRUE(InOrder(server->Commands(), {"STOR big.bin.concord", "ABOR", "DELE big.bin.concord"}));
+}
+
+// A reconnect whose own login loses the connection again is retried as the transfer is, until
+// the transfer's retries are spent; each loss is logged with its reason.
+TEST_F(FtpTransferFault, LoginLostOnReconnectIsRetriedUntilTheRetriesAreSpent) {
+  struct Case {
+    int retryLimit;
+    unsigned long long finished;
+  };
+  for (const Case test : {Case{2, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(test.retryLimit);
+    PeerFaults faults;
+    faults.dropAfter = kBreakAt;
+    faults.dropNextLogin = true;
+    if (!StartServer(faults)) GTEST_SKIP() << "pyftpdlib is not available";
+    const std::string local = hgtest::MakeTempDir("up") + "/big.bin";
+    hgtest::WriteRandomFile(local, kFileSize, 9);
+    FtpTestSession run;
+    run.login = session.login;
+    run.transfer.m_bUploadTemp = 1;
+    run.transfer.m_nTransferRetry = test.retryLimit;
+    run.retryChains = 1;
+    ASSERT_TRUE(run.RunOn(server->Port(),
+                          [&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/pub")); }));
+    ASSERT_EQ(run.messages.size(), 2u);
+    EXPECT_EQ(run.messages[0].message, UM_RETRY_UPLOAD);
+    EXPECT_EQ(run.messages[1].message, UM_TRANSFER_FINISHED);
+    EXPECT_EQ(run.messages[1].wParam, test.finished);
+    int lost = 0;
+    for (const std::string& line : run.TaskLogLines())
+      if (line.rfind("Disconnect: ", 0) == 0 && line.find("(the server closed the connection)") != std::string::npos) ++lost;
+    EXPECT_EQ(lost, 2);
+    if (test.finished) {
+      EXPECT_EQ(Md5Of(server->PubFolder() + "/big.bin"), Md5Of(local));
+      EXPECT_TRUE(InOrder(server->Commands(), {"STOR big.bin.concord", "USER ann", "USER ann", "APPE big.bin.concord",
+                                               "RNFR big.bin.concord", "RNTO big.bin"}));
+    } else {
+      EXPECT_TRUE(HasLine(run.shown->Lines(), "Error|Retry limit reached."));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace harrowg9

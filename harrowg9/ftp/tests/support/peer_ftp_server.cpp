@@ -89,8 +89,12 @@ bool PeerFtpServer::StartPyftpdlib() {
   const std::string portFile = folder_ + "/port";
   std::vector<std::string> arguments = {kSystemPython, HG_PYFTPDLIB_PEER, root, portFile, log_};
   if (faults_.breakAfter >= 0) arguments.insert(arguments.end(), {"--break-after", std::to_string(faults_.breakAfter)});
+  if (faults_.breakReply != 0) arguments.insert(arguments.end(), {"--break-reply", std::to_string(faults_.breakReply)});
   if (faults_.stallAfter >= 0) arguments.insert(arguments.end(), {"--stall-after", std::to_string(faults_.stallAfter)});
+  if (faults_.dropAfter >= 0) arguments.insert(arguments.end(), {"--drop-after", std::to_string(faults_.dropAfter)});
+  if (faults_.dropNextLogin) arguments.emplace_back("--drop-next-login");
   if (!faults_.renameOver) arguments.emplace_back("--no-rename-over");
+  if (faults_.refuseDelete) arguments.emplace_back("--refuse-delete");
   if (!Spawn(arguments)) return false;
   if (!WaitUntil([&] { return fs::exists(portFile); })) return false;
   port_ = static_cast<unsigned short>(std::stoi(ReadFile(portFile)));

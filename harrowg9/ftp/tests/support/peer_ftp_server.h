@@ -12,8 +12,12 @@ namespace hgtest {
 
 struct PeerFaults {
   long long breakAfter = -1;  // the first transfer reaching that many bytes breaks with 426
-  long long stallAfter = -1;  // the first download stops sending after that many bytes
+  long long stallAfter = -1;  // the first transfer stops moving data after that many bytes
   bool renameOver = true;     // false: a rename onto a file that is there is refused
+  int breakReply = 0;         // the code the break answers with, when not 426
+  long long dropAfter = -1;   // the first transfer reaching that many bytes loses both connections
+  bool dropNextLogin = false;  // ... and so does the first login after that
+  bool refuseDelete = false;  // "DELE" is answered 550
 };
 
 class PeerFtpServer {

@@ -13,6 +13,9 @@ the first data transfer that reaches N bytes (an upload keeps exactly N bytes):
                      data connection, an upload is not read on and never answered;
   --drop-after N     resets the data and the control connection at once;
   --short-after N    drops the rest of an upload and answers 226 as if it were whole.
+  --drop-after N --drop-next-login
+                     as --drop-after, and then resets the first connection that logs in
+                     ("USER") after the drop as well.
 
 Options:
   --read-only FOLDER   (below ROOT) refuses every write there with 550, as a folder the user may
@@ -20,6 +23,7 @@ Options:
   --no-size            does not understand "SIZE" (its feature list names only the size fact
                        of "MLST");
   --no-rename-over     refuses to rename onto a file that is there;
+  --refuse-delete      answers every "DELE" with 550;
   --hold-greeting MARK accepts every client but greets none while the file MARK.release is
                        missing; each one held appends a line to MARK;
   --no-accept          no FTP at all: a port whose queue of waiting connections is full, so that
@@ -42,6 +46,7 @@ class Fault:
     reply = "426 Connection closed; transfer aborted."
     used = False
     armed_by = None
+    drop_next_login = False
 
     @classmethod
     def pending(cls):
@@ -144,6 +149,12 @@ class LoggingHandler(FTPHandler):
         self.ioloop.call_later(0.05, self._greet_when_released)
 
     rename_over = True
+    refuse_delete = False
+
+    def ftp_DELE(self, path):
+        if self.refuse_delete:
+            return self.respond("550 Deleting is not allowed here.")
+        return super().ftp_DELE(path)
 
     def ftp_RNTO(self, path):
         if not self.rename_over and os.path.exists(path):
@@ -160,6 +171,10 @@ class LoggingHandler(FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         with open(self.command_log, "a") as log:
             log.write(line + "\n")
+        if cmd == "USER" and Fault.drop_next_login and Fault.kind == "drop" and Fault.used:
+            Fault.drop_next_login = False
+            reset(self.socket)
+            return self.close()
         return super().pre_process_command(line, cmd, arg)
 
 
@@ -196,6 +211,8 @@ def main():
     parser.add_argument("--no-accept", action="store_true")
     parser.add_argument("--no-size", action="store_true")
     parser.add_argument("--no-rename-over", action="store_true")
+    parser.add_argument("--drop-next-login", action="store_true")
+    parser.add_argument("--refuse-delete", action="store_true")
     args = parser.parse_args()
     if args.no_accept:
         return refuse_to_accept(args.port_file)
@@ -210,6 +227,8 @@ def main():
     LoggingHandler.command_log = args.command_log
     LoggingHandler.hold_mark = args.hold_greeting
     LoggingHandler.rename_over = not args.no_rename_over
+    LoggingHandler.refuse_delete = args.refuse_delete
+    Fault.drop_next_login = args.drop_next_login
     if args.no_size:
         LoggingHandler.proto_cmds = {name: info for name, info in FTPHandler.proto_cmds.items() if name != "SIZE"}
     for kind in ("break", "stall", "drop", "short"):
