@@ -59,7 +59,7 @@ std::vector<FolderModeFailure> RestoreFolders(ExtractionMemo& memo);
 
 // Sets the folders' modes and times, the deepest first: a folder that shuts its owner out is
 // still passable while the folders inside it get theirs. A folder that is a link by now is left
-// alone. Returns the folders whose mode could not be set.
+// alone. Returns the folders whose mode could not be set (a link among them).
 std::vector<FolderModeFailure> SetFolderAttributes(const std::vector<FolderAttributes>& folders);
 
 // The bits of a stored mode that a restore gives back: the set-user-ID and set-group-ID bits
