@@ -111,26 +111,22 @@ mode_t ProcessUmask() {
   return 022;
 }
 
-// The bits of a stored mode that come back: the set-user-ID and set-group-ID bits only when
-// root restores (nobody else may grant them); never writable by all, but for a sticky folder,
-// shared as /tmp is, where nobody may remove another's files.
-mode_t PermissionsOf(std::uint32_t stored, bool folder) {
-  static const bool root = ::geteuid() == 0;
-  mode_t mode = stored & 07777;
-  if (!root) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
-  if (!folder || (mode & S_ISVTX) == 0) mode &= ~static_cast<mode_t>(S_IWOTH);
-  return mode;
+// The member came from a Unix host that recorded its mode (none at all included).
+bool HasStoredMode(const ZipMember& member) {
+  return member.Host() == format::kHostUnix && (member.externalAttributes >> 16) != 0;
 }
 
-// The permission bits a folder member gets: its own from a Unix host; 0 leaves the folder as it
-// was made.
-mode_t FolderMode(const ZipMember& member) { return PermissionsOf(member.UnixMode(), true); }
+// The permission bits a folder member gets: its own from a Unix host, even none at all;
+// otherwise the folder keeps the mode it was made with.
+std::optional<mode_t> FolderMode(const ZipMember& member) {
+  if (!HasStoredMode(member)) return std::nullopt;
+  return RestoredPermissions(member.UnixMode(), true);
+}
 
 // The permission bits an extracted file gets: its own from a Unix host, even none at all;
 // otherwise read-only or not as its attributes say.
 mode_t FileMode(const ZipMember& member) {
-  const bool stored = member.Host() == format::kHostUnix && (member.externalAttributes >> 16) != 0;
-  if (stored) return PermissionsOf(member.UnixMode(), false);
+  if (HasStoredMode(member)) return RestoredPermissions(member.UnixMode(), false);
   return (member.DosAttributes() & 0x01) ? 0444 : 0644;
 }
 
@@ -159,17 +155,18 @@ timespec ModifiedTimespec(const ZipMember& member) {
   return timespec{static_cast<time_t>(member.ModifiedTime()), static_cast<long>(member.modifiedNanoseconds)};
 }
 
-// Modes and times are set last: writing into a folder changes its time, and a folder without
-// its owner's write bit takes no more files. A folder that is a link by now is left alone.
-void RestoreFolderAttributes(const std::vector<FolderAttributes>& folders) {
-  for (const FolderAttributes& folder : folders) {
-    const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (folder.mode != 0) ::fchmod(fd, folder.mode);
-    const timespec times[2] = {{0, UTIME_OMIT}, folder.modified};
-    ::futimens(fd, times);
-    ::close(fd);
-  }
+// Gives the open folder its mode, where it has another: a folder already as it should be needs
+// no change its owner may not be allowed to make (one shared by all, owned by another).
+bool SetFolderMode(int fd, mode_t mode) {
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && (info.st_mode & 07777) == mode) return true;
+  return ::fchmod(fd, mode) == 0;
+}
+
+std::string ModeFailureReason(mode_t mode) {
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode));
+  return std::string("the folder is there, but its mode ") + octal + " could not be set";
 }
 
 using zipengine::OutputFailure;
@@ -232,7 +229,12 @@ class Extraction {
     if (StoppedByFullDisk()) {
       for (; n < selected.size(); ++n) TellFailure(selected[n], kUnzipDestinationFull, NotTriedReason());
     }
-    if (&folderAttributes_ == &ownFolderAttributes_) RestoreFolderAttributes(ownFolderAttributes_);
+    if (&folderAttributes_ == &ownFolderAttributes_) {
+      for (const FolderModeFailure& failure : SetFolderAttributes(ownFolderAttributes_)) {
+        TellFailure(failure.member, kUnzipCannotCreate, failure.reason);
+        Note(kUnzipCannotCreate);
+      }
+    }
     if (stopped_ != kUnzipOk) return stopped_ == kFileTooLarge ? kUnzipDestinationFull : stopped_;
     if (firstError_ != kUnzipOk) return firstError_;
     // Every member selected was handled, but the archive is damaged: a call for all of them
@@ -481,12 +483,12 @@ class Extraction {
     return answer == kAnswerYes ? kUnzipOk : kUnzipSkipped;
   }
 
-  int MakeFolderMember(const ZipMember& member, const std::string& relative) {
+  int MakeFolderMember(std::size_t index, const ZipMember& member, const std::string& relative) {
     if (command_.testOnly || command_.flatten) return kUnzipOk;
     const std::string folder = posixDestination_ + "/" + platform::ToPosixName(relative);
     if (PendingAt(folder) && !FinishPending()) return kUnzipCancelled;
     if (!folders_.Make(folder)) return RefusedFolder();
-    folderAttributes_.push_back({folder, FolderMode(member), ModifiedTimespec(member)});
+    folderAttributes_.push_back({folder, FolderMode(member), ModifiedTimespec(member), index});
     return kUnzipOk;
   }
 
@@ -499,7 +501,7 @@ class Extraction {
     if (std::binary_search(lost.begin(), lost.end(), index)) return archive_.directory->rebuiltAfter;
     std::string relative;
     if (!MemberRelativePath(member.Name(), relative)) return kUnzipCannotCreate;
-    if (member.IsFolder()) return MakeFolderMember(member, relative);
+    if (member.IsFolder()) return MakeFolderMember(index, member, relative);
     if (command_.flatten) relative = relative.substr(relative.rfind('/') + 1);
 
     // All its fields are set for each member: an item holds two paths' room, which one kept for
@@ -874,9 +876,38 @@ int ArchiveDamage(const CentralDirectory& directory) {
 
 void SetPieceWrittenHook(PieceWrittenHook hook) { pieceWrittenHook.store(hook); }
 
-void RestoreFolders(ExtractionMemo& memo) {
-  RestoreFolderAttributes(memo.folders);
+std::vector<FolderModeFailure> RestoreFolders(ExtractionMemo& memo) {
+  std::vector<FolderModeFailure> failures = SetFolderAttributes(memo.folders);
   memo.folders.clear();
+  return failures;
+}
+
+// Modes and times are set last: writing into a folder changes its time, and a folder without
+// its owner's write bit takes no more files.
+std::vector<FolderModeFailure> SetFolderAttributes(const std::vector<FolderAttributes>& folders) {
+  std::vector<const FolderAttributes*> deepestFirst;
+  for (const FolderAttributes& folder : folders) deepestFirst.push_back(&folder);
+  const auto depth = [](const FolderAttributes* folder) { return std::ranges::count(folder->path, '/'); };
+  std::ranges::stable_sort(deepestFirst, std::ranges::greater{}, depth);
+  std::vector<FolderModeFailure> failures;
+  for (const FolderAttributes* folder : deepestFirst) {
+    const int fd = ::open(folder->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool modeSet = fd >= 0 && (!folder->mode || SetFolderMode(fd, *folder->mode));
+    if (!modeSet && folder->mode) failures.push_back({folder->member, ModeFailureReason(*folder->mode)});
+    if (fd < 0) continue;
+    const timespec times[2] = {{0, UTIME_OMIT}, folder->modified};
+    ::futimens(fd, times);
+    ::close(fd);
+  }
+  return failures;
+}
+
+mode_t RestoredPermissions(std::uint32_t stored, bool folder) {
+  static const bool root = ::geteuid() == 0;
+  mode_t mode = stored & 07777;
+  if (!root) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+  if (!folder || (mode & S_ISVTX) == 0) mode &= ~static_cast<mode_t>(S_IWOTH);
+  return mode;
 }
 
 }  // namespace zipengine

@@ -1,10 +1,12 @@
 #pragma once
 // dunzip action 8: extract (or, with testOnly, check) the selected members.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -17,8 +19,15 @@ namespace zipengine {
 // A folder member's mode and time, set once everything inside it is written.
 struct FolderAttributes {
   std::string path;
-  mode_t mode = 0;  // 0: the folder keeps the mode it was made with
-  timespec modified{};
+  std::optional<mode_t> mode;  // none: the folder keeps the mode it was made with
+  timespec modified{0, UTIME_OMIT};
+  std::size_t member = 0;  // the member (or the caller's item) the folder was made for
+};
+
+// A folder whose mode could not be set, and why.
+struct FolderModeFailure {
+  std::size_t member = 0;
+  std::string reason;
 };
 
 // What one run's extraction calls share (UnzipCommand::memo): the folders already cleared of
@@ -44,8 +53,19 @@ int OpenArchiveToRead(const UnzipCommand& command, OpenArchive& archive);
 // 0 for a sound archive; else the code of its damage (2 or 3), though its members can be read.
 int ArchiveDamage(const CentralDirectory& directory);
 
-// The folders of a run's extraction calls get their stored modes and times, after every file.
-void RestoreFolders(ExtractionMemo& memo);
+// The folders of a run's extraction calls get their stored modes and times, after every file;
+// those whose mode could not be set are returned.
+std::vector<FolderModeFailure> RestoreFolders(ExtractionMemo& memo);
+
+// Sets the folders' modes and times, the deepest first: a folder that shuts its owner out is
+// still passable while the folders inside it get theirs. A folder that is a link by now is left
+// alone. Returns the folders whose mode could not be set (a link among them).
+std::vector<FolderModeFailure> SetFolderAttributes(const std::vector<FolderAttributes>& folders);
+
+// The bits of a stored mode that a restore gives back: the set-user-ID and set-group-ID bits
+// only when root restores (nobody else may grant them); never writable by all, but for a sticky
+// folder, shared as /tmp is, where nobody may remove another's files.
+mode_t RestoredPermissions(std::uint32_t stored, bool folder);
 
 // For tests that kill an extraction halfway through a file: called on the thread that writes a
 // file in pieces (a worker's or the caller's), after each piece is in the file, with the bytes

@@ -19,10 +19,12 @@
 #include "harrowg9/listing/archive_kinds.h"
 #include "harrowg9/runner/double_progress.h"
 #include "platform/base/display_path.h"
+#include "platform/base/file_status.h"
 #include "platform/base/times.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
+#include "zipengine/extract_members.h"
 #include "zipengine/result_codes.h"
 
 namespace harrowg9 {
@@ -103,6 +105,10 @@ struct CopyRun {
   RenameFormats renameFormats;
   int currentVolume = -1;
   int restored = 0;
+  // The folders copied, whose modes are set once everything inside them is there, and their
+  // entries' names.
+  std::vector<zipengine::FolderAttributes> folders{};
+  std::vector<std::string> folderNames{};
 };
 
 // The source of the entry is there and holds it, or the user gave up (false).
@@ -192,6 +198,34 @@ int CopyEntry(const ArchiveEntry& entry, const std::string& source, const std::s
   return CopyItemWithProgress(source, target, false, nullptr) == 1 ? kCopied : kRefused;
 }
 
+// A folder copied takes the mode of the folder it was copied from, by the rules of an archive's
+// folders; the backup made that one for its owner alone already.
+void NoteFolderMode(CopyRun& run, const std::string& name, const std::string& source, const std::string& target) {
+  std::string from;
+  std::string to;
+  platform::FileStatus status;
+  if (!platform::MapFilePath(source, from) || !platform::MapFilePath(target, to) ||
+      !platform::QueryFileStatus(from, status)) {
+    return;
+  }
+  while (to.size() > 1 && to.back() == '/') to.pop_back();
+  run.folders.push_back(
+      {.path = to, .mode = zipengine::RestoredPermissions(status.mode, true), .member = run.folderNames.size()});
+  run.folderNames.push_back(name);
+}
+
+// The folders copied get their modes, the deepest first; each one whose mode could not be set is
+// named, and the run cannot end restored.
+void SetCopiedFolderModes(CopyRun& run) {
+  CRestoreJob& job = run.job;
+  const std::size_t first = job.failedMembers.size();
+  for (const zipengine::FolderModeFailure& failure : zipengine::SetFolderAttributes(run.folders)) {
+    job.failedMembers.push_back({run.folderNames[failure.member], kRefused, 0, failure.reason});
+  }
+  run.folders.clear();
+  ReportFailedMembers(job, first);
+}
+
 // Status and bookkeeping of an entry's outcome; false when the run ends on it.
 bool NoteOutcome(CopyRun& run, int outcome, const std::string& name) {
   CRestoreJob& job = run.job;
@@ -239,8 +273,16 @@ bool PrepareCopyRun(CopyRun& run, std::vector<int>& indexes) {
   return false;
 }
 
+// The end of a run that stopped early: the folders copied by then get their modes all the same.
+int EndCopyRun(CopyRun& run) {
+  SetCopiedFolderModes(run);
+  PostRestoreDone(run.job, 0);
+  return 0;
+}
+
 void FinishCopyRun(CopyRun& run) {
   CRestoreJob& job = run.job;
+  SetCopiedFolderModes(run);
   ShowRestoreSkipReport(job);
   // Files skipped because of errors leave the run unfinished.
   if (const int worst = WorstRestoreResult(zipengine::kUnzipOk, job.failedMembers); worst != zipengine::kUnzipOk) {
@@ -283,10 +325,7 @@ int RunCopyRestore(CRestoreJob& job) {
     const std::string name = entry->name.data();
     std::string source = JoinPath(run.sourceFolder, name);
     bool sourceFailed = false;
-    if (!WaitForSource(run, *entry, source, sourceFailed)) {
-      PostRestoreDone(job, 0);
-      return 0;
-    }
+    if (!WaitForSource(run, *entry, source, sourceFailed)) return EndCopyRun(run);
     std::string target;
     int outcome = kCopied;
     if (sourceFailed) {
@@ -295,19 +334,14 @@ int RunCopyRestore(CRestoreJob& job) {
       outcome = kRefused;
     }
     if (outcome == kCopied) outcome = DecideOverwrite(run, *entry, source, target);
-    if (RestoreCancelled(job)) {
-      PostRestoreDone(job, 0);
-      return 0;
-    }
+    if (RestoreCancelled(job)) return EndCopyRun(run);
     if (job.progress) {
       job.progress->SetFileProgress(job.counters->currentFile, 0, 0, "");
       job.progress->SetStatusText(LoadResString(kExtractingStatus) + platform::ToDisplayPath(name), kIconExtracting);
     }
     if (outcome == kCopied) outcome = CopyEntry(*entry, source, target);
-    if (!NoteOutcome(run, outcome, name)) {
-      PostRestoreDone(job, 0);
-      return 0;
-    }
+    if (outcome == kCopied && IsFolderEntry(*entry)) NoteFolderMode(run, name, source, target);
+    if (!NoteOutcome(run, outcome, name)) return EndCopyRun(run);
   }
   FinishCopyRun(run);
   PostRestoreDone(job, 0);

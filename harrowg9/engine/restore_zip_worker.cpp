@@ -207,12 +207,6 @@ int EndWorker(CRestoreJob& job, int finished) {
   return 0;
 }
 
-// The folders the entry-by-entry calls made get their modes and times before the run ends.
-int EndWorker(CRestoreJob& job, ZipRestoreSetup& setup, int finished) {
-  zipengine::RestoreFolders(setup.memo);
-  return EndWorker(job, finished);
-}
-
 // A test that found the archive damaged, though its members can be read: the run goes on with
 // what it holds and cannot end complete.
 bool ReadableThoughDamaged(const zipengine::UnzipCommand& command, int result) {
@@ -232,6 +226,23 @@ std::string MemberName(const CRestoreJob& job, int index) {
   command.entry = &entry;
   if (zipengine::dunzip(&command) == zipengine::kUnzipOk && entry.name[0] != '\0') return entry.name.data();
   return std::to_string(index);
+}
+
+// The folders the entry-by-entry calls made get their modes and times; each folder whose mode
+// could not be set is named, and the run cannot end restored.
+void RestoreFolderModes(CRestoreJob& job, ZipRestoreSetup& setup) {
+  const std::size_t first = job.failedMembers.size();
+  for (const zipengine::FolderModeFailure& failure : zipengine::RestoreFolders(setup.memo)) {
+    const int index = static_cast<int>(failure.member);
+    job.failedMembers.push_back({MemberName(job, index), zipengine::kUnzipCannotCreate,
+                                 static_cast<std::uint32_t>(index), failure.reason});
+  }
+  ReportFailedMembers(job, first);
+}
+
+int EndWorker(CRestoreJob& job, ZipRestoreSetup& setup, int finished) {
+  RestoreFolderModes(job, setup);
+  return EndWorker(job, finished);
 }
 
 // A split set whose piece is missing: the piece is named (".z01" for the first), not the archive,
@@ -614,7 +625,7 @@ int RunZipRestore(CRestoreJob& job) {
     ReportFailedMembers(job, failedBefore);
     if (job.extract->m_bIgnoreError) job.skippedFiles.push_back(name());
   }
-  zipengine::RestoreFolders(setup.memo);
+  RestoreFolderModes(job, setup);
   ReportLostModes(job, modesLost);
   ShowRestoreSkipReport(job);
   // Files that failed, or an archive found damaged, leave the run unfinished: it never ends as

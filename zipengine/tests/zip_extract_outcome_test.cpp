@@ -543,18 +543,24 @@ TEST(ZipExtractOutcome, ADamagedEndGivesBackEveryWholeMemberAndNamesTheRest) {
   }
 }
 
-// A folder comes back with its stored mode, set after the files in it are written (a folder
-// without its owner's write bit takes none once set), whether all members are extracted in one
-// call or one a call.
+// A folder comes back with its stored mode, none at all included, set after the files in it are
+// written (a folder without its owner's write bit takes none once set), whether all members are
+// extracted in one call or one a call.
 TEST(ZipExtractOutcome, FoldersGetTheirStoredModesAfterTheirFiles) {
   const std::string root = hgtest::MakeTempDir("modes");
   const std::string archive = root + "/a.zip";
-  WriteTestArchive(archive, {{"private/", "", 040700},
-                             {"private/p.txt", "p"},
-                             {"shut/", "", 040500},
-                             {"shut/s.txt", "s"},
-                             {"plain/", "", 040755},
-                             {"shared/", "", 041777}});
+  const std::vector<TestMember> members{{"private/", "", 040700},
+                                        {"private/p.txt", "p"},
+                                        {"shut/", "", 040500},
+                                        {"shut/s.txt", "s"},
+                                        {"plain/", "", 040755},
+                                        {"shared/", "", 041777},
+                                        {"none/", "", 040000},
+                                        {"none/inner/", "", 040700},
+                                        {"none/inner/n.txt", "n"},
+                                        {"passable/", "", 040711},
+                                        {"passable/q.txt", "q"}};
+  WriteTestArchive(archive, members);
   const std::string a = Win(archive);
   for (const bool oneByOne : {false, true}) {
     SCOPED_TRACE(oneByOne ? "one member a call" : "all members in one call");
@@ -565,25 +571,59 @@ TEST(ZipExtractOutcome, FoldersGetTheirStoredModesAfterTheirFiles) {
     if (oneByOne) {
       ExtractionMemo memo;
       command.memo = &memo;
-      for (int index = 0; index < 6; ++index) {
-        command.entryIndex = index;
+      for (std::size_t index = 0; index < members.size(); ++index) {
+        command.entryIndex = static_cast<int>(index);
         EXPECT_EQ(dunzip(&command), kUnzipOk) << index;
       }
-      RestoreFolders(memo);
+      EXPECT_TRUE(RestoreFolders(memo).empty());
     } else {
       EXPECT_EQ(dunzip(&command), kUnzipOk);
     }
-    EXPECT_EQ(hgtest::ReadFile(dest + "/shut/s.txt"), "s");
-    EXPECT_EQ(hgtest::ReadFile(dest + "/private/p.txt"), "p");
     // A sticky folder is the one kind that stays writable by all: nobody removes another's files.
-    for (const auto& [folder, mode] :
-         {std::pair{"private", 0700}, {"shut", 0500}, {"plain", 0755}, {"shared", 01777}}) {
+    for (const auto& [folder, mode] : {std::pair{"private", 0700}, {"shut", 0500}, {"plain", 0755}, {"shared", 01777},
+                                       {"none/inner", 0700}, {"none", 0}, {"passable", 0711}}) {
       struct stat info {};
       ASSERT_EQ(::stat((dest + "/" + folder).c_str(), &info), 0);
       EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode)) << folder;
     }
-    ::chmod((dest + "/shut").c_str(), 0700);
+    for (const char* opened : {"shut", "none"}) ::chmod((dest + "/" + opened).c_str(), 0700);
+    EXPECT_EQ(hgtest::ReadFile(dest + "/shut/s.txt"), "s");
+    EXPECT_EQ(hgtest::ReadFile(dest + "/private/p.txt"), "p");
+    EXPECT_EQ(hgtest::ReadFile(dest + "/none/inner/n.txt"), "n");
+    EXPECT_EQ(hgtest::ReadFile(dest + "/passable/q.txt"), "q");
   }
+}
+
+// A folder whose mode cannot be set (a link stands at its place by the end of the run) is named
+// to the caller with the mode it should have had; the folder the link points to keeps its own.
+TEST(ZipExtractOutcome, AFolderWhoseModeCannotBeSetIsNamed) {
+  const std::string root = hgtest::MakeTempDir("mode-failed");
+  const std::string archive = root + "/a.zip";
+  WriteTestArchive(archive, {{"kept/", "", 040711}, {"private/", "", 040700}});
+  const std::string dest = root + "/out";
+  const std::string a = Win(archive);
+  const std::string d = Win(dest);
+  UnzipCommand command = ExtractCommand(a, d);
+  command.flatten = 0;
+  ExtractionMemo memo;
+  command.memo = &memo;
+  for (const int index : {0, 1}) {
+    command.entryIndex = index;
+    ASSERT_EQ(dunzip(&command), kUnzipOk) << index;
+  }
+  std::filesystem::create_directories(root + "/elsewhere");
+  ::chmod((root + "/elsewhere").c_str(), 0755);
+  std::filesystem::remove(dest + "/private");
+  std::filesystem::create_symlink(root + "/elsewhere", dest + "/private");
+  const std::vector<FolderModeFailure> failures = RestoreFolders(memo);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].member, 1u);
+  EXPECT_EQ(failures[0].reason, "the folder is there, but its mode 0700 could not be set");
+  struct stat info {};
+  ASSERT_EQ(::stat((root + "/elsewhere").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  ASSERT_EQ(::stat((dest + "/kept").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0711u);
 }
 
 // A file comes back with the mode it was stored with, none at all included (as a peer gives it

@@ -10,6 +10,7 @@
 #include "controls/backup_drive_question.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/engine/restore_copy_worker.h"
+#include "harrowg9/engine/restore_job.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
 #include "harrowg9/listing/listing_block.h"
 #include "platform/base/drive_table.h"
@@ -52,6 +53,15 @@ ArchiveEntry EntryFor(const std::string& folder, const std::string& name, std::u
   return entry;
 }
 
+// An entry for a folder of the plain-copy folder.
+ArchiveEntry FolderEntryFor(const std::string& name) {
+  ArchiveEntry entry;
+  entry.attributes = kEntryFolderAttribute;
+  entry.volume = 1;
+  SetEntryName(entry, (name + "\\").c_str());
+  return entry;
+}
+
 std::shared_ptr<ArchiveListing> PlainListing(const std::string& windowsFolder, const std::vector<ArchiveEntry>& entries,
                                              int firstVolume = 0) {
   std::shared_ptr<ArchiveListing> listing(new ArchiveListing, DeleteArchiveListing);
@@ -77,7 +87,8 @@ class PlainCopyRestoreTest : public RestoreRunTest {
   }
   // A restore of the plain copies in `copies` to a folder.
   void RestoreCopies(const std::string& folder, int overwrite, int pathNames = 1, int skipErrors = 0,
-                     std::vector<ArchiveEntry> extra = {}, const std::string& task = {}) {
+                     std::vector<ArchiveEntry> extra = {}, const std::string& task = {},
+                     RestoreStatusPage* page = nullptr) {
     std::vector<ArchiveEntry> entries{EntryFor(Posix("copies"), "a.txt"), EntryFor(Posix("copies"), "sub\\b.txt")};
     entries.insert(entries.end(), extra.begin(), extra.end());
     ExtractWizardData data;
@@ -86,6 +97,7 @@ class PlainCopyRestoreTest : public RestoreRunTest {
     data.overwriteRule = overwrite;
     data.ignoreErrors = skipErrors;
     data.currentListing = PlainListing(Windows("copies"), entries);
+    data.statusPage = page;
     Restore(data, task.empty() ? "copies" : task, task);
   }
 };
@@ -159,6 +171,47 @@ TEST_F(PlainCopyRestoreTest, MissingOrChangedSourceFailsItsEntry) {
   RestoreCopies("stopping", 0, 1, 0, {changed});
   EXPECT_EQ(Count(ProgramLog(), "Restore - copies is done (not restored)."), 1u);
   EXPECT_FALSE(std::filesystem::exists(Posix("stopping/changed.txt")));
+}
+
+// A folder comes back with the mode of the folder it is copied from, also one that shuts its
+// owner out or takes no more files, once the file in it is there.
+TEST_F(PlainCopyRestoreTest, FoldersComeBackWithTheModesOfTheirCopies) {
+  const std::pair<std::string, mode_t> rows[] = {{"none", 0}, {"shut", 0500}, {"passable", 0711}, {"shared", 01777}};
+  std::vector<ArchiveEntry> entries;
+  for (const auto& [folder, mode] : rows) {
+    WriteFile("copies/" + folder + "/in.txt", folder);
+    entries.push_back(FolderEntryFor(folder));
+    entries.push_back(EntryFor(Posix("copies"), folder + "\\in.txt"));
+  }
+  for (const auto& [folder, mode] : rows) ::chmod(Posix("copies/" + folder).c_str(), mode);
+  RestoreCopies("modes", 0, 1, 0, entries);
+  EXPECT_TRUE(Restored("copies"));
+  for (const auto& [folder, mode] : rows) {
+    struct stat info {};
+    ASSERT_EQ(::stat(Posix("modes/" + folder).c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 07777, mode) << folder;
+    for (const std::string& opened : {"modes/" + folder, "copies/" + folder}) ::chmod(Posix(opened).c_str(), 0700);
+    EXPECT_EQ(hgtest::ReadFile(Posix("modes/" + folder + "/in.txt")), folder);
+  }
+}
+
+// A folder whose mode cannot be set is named with the mode it should have had, and the run does
+// not end restored.
+TEST_F(PlainCopyRestoreTest, FolderWhoseModeCannotBeSetFailsTheRun) {
+  std::filesystem::create_directories(Posix("copies/private"));
+  ::chmod(Posix("copies/private").c_str(), 0700);
+  std::filesystem::create_directories(Posix("back/private"));
+  ::chmod(Posix("back/private").c_str(), 0755);
+  const test::UnchangeableFolder unchangeable(Posix("back/private"));
+  if (!unchangeable.IsSet()) GTEST_SKIP() << "only root makes a folder unchangeable; this test runs as uid " << ::geteuid();
+  test::RecordingStatusPage page;
+  RestoreCopies("back", 0, 1, 0, {FolderEntryFor("private")}, {}, &page);
+  EXPECT_FALSE(Restored("copies"));
+  EXPECT_EQ(page.result.load(), 0);
+  const std::vector<std::string> errors = page.Lines(kIconError);
+  ASSERT_FALSE(errors.empty()) << testing::PrintToString(page.Lines());
+  EXPECT_EQ(errors[0], "'private/' not restored: the folder is there, but its mode 0700 could not be set");
+  EXPECT_EQ(hgtest::ReadFile(Posix("back/sub/b.txt")), "bee\n");
 }
 
 TEST_F(PlainCopyRestoreTest, EntryHoldingAParentStepIsRefused) {

@@ -3,8 +3,12 @@
 // (StartRestoreRequest, a progress thread, the restore thread and its worker), after backups made
 // by the same test with the backup-run fixture. The overwrite and code questions are answered
 // from scripts the test queues.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <deque>
@@ -48,6 +52,33 @@ inline Tree TreeOf(const std::string& root) {
   }
   return tree;
 }
+
+// A folder that nobody, root included, may change while this lives (the file system's immutable
+// flag): one whose mode a restore cannot set. Only root may set the flag.
+class UnchangeableFolder {
+ public:
+  explicit UnchangeableFolder(std::string path) : path_(std::move(path)), set_(Flag(true)) {}
+  ~UnchangeableFolder() {
+    if (set_) Flag(false);
+  }
+  UnchangeableFolder(const UnchangeableFolder&) = delete;
+  UnchangeableFolder& operator=(const UnchangeableFolder&) = delete;
+  bool IsSet() const { return set_; }
+
+ private:
+  bool Flag(bool on) const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+  std::string path_;
+  bool set_;
+};
 
 // A wizard page that keeps the run's status lines and its result.
 class RecordingStatusPage : public SilentRestoreStatusPage {

@@ -121,6 +121,67 @@ TEST_F(RestoreRunTest, VersionsRunWithAnEmptyFolderComesBackWithTheFolder) {
   EXPECT_EQ(TreeOf(Posix("back/" + StoredSourceFolder(posixFolder_))), TreeOf(Posix("src")));
 }
 
+// Folders come back with the modes they were stored with, also those that shut their owner out
+// or take no more files, after the files in them: in one call and entry by entry.
+TEST_F(RestoreRunTest, FoldersComeBackWithTheirStoredModes) {
+  const std::pair<std::string, mode_t> rows[] = {{"none", 0}, {"shut", 0500}, {"passable", 0711}, {"shared", 01777}};
+  for (const auto& [folder, mode] : rows) {
+    WriteSource(folder + "/in.txt", folder);
+    ::chmod(Posix("src/" + folder).c_str(), mode);
+  }
+  WriteTask("T");
+  Run("T");
+  for (const auto& [folder, mode] : rows) ::chmod(Posix("src/" + folder).c_str(), 0700);
+  for (const int singleCall : {1, 0}) {
+    SCOPED_TRACE(singleCall);
+    const std::string back = "back" + std::to_string(singleCall);
+    ExtractWizardData data;
+    ToFolder(data, Windows(back), 1, singleCall);
+    data.sourceArchive = Windows("MyBackup\\T.zip");
+    Restore(data, "T.zip");
+    EXPECT_TRUE(Restored("T.zip"));
+    for (const auto& [folder, mode] : rows) {
+      const std::string restored = Posix(back + "/" + StoredSourceFolder(posixFolder_) + "/" + folder);
+      struct stat info {};
+      ASSERT_EQ(::stat(restored.c_str(), &info), 0) << restored;
+      EXPECT_EQ(info.st_mode & 07777, mode) << folder;
+      ::chmod(restored.c_str(), 0700);
+      EXPECT_EQ(hgtest::ReadFile(restored + "/in.txt"), folder);
+    }
+  }
+}
+
+// A folder whose mode cannot be set is named with the mode it should have had, and the run does
+// not end restored; the files come back all the same.
+TEST_F(RestoreRunTest, FolderWhoseModeCannotBeSetFailsTheRun) {
+  std::filesystem::create_directories(Posix("src/private"));
+  ::chmod(Posix("src/private").c_str(), 0700);
+  WriteTask("T");
+  Run("T");
+  for (const int singleCall : {1, 0}) {
+    SCOPED_TRACE(singleCall);
+    const std::string back = "back" + std::to_string(singleCall);
+    const std::string restored = Posix(back + "/" + StoredSourceFolder(posixFolder_));
+    std::filesystem::create_directories(restored + "/private");
+    ::chmod((restored + "/private").c_str(), 0755);
+    const test::UnchangeableFolder unchangeable(restored + "/private");
+    if (!unchangeable.IsSet()) GTEST_SKIP() << "only root makes a folder unchangeable; this test runs as uid " << ::geteuid();
+    test::RecordingStatusPage page;
+    ExtractWizardData data;
+    ToFolder(data, Windows(back), 1, singleCall);
+    data.sourceArchive = Windows("MyBackup\\T.zip");
+    data.statusPage = &page;
+    Restore(data, "T.zip");
+    const std::vector<std::string> errors = page.Lines(kIconError);
+    ASSERT_FALSE(errors.empty()) << testing::PrintToString(page.Lines());
+    EXPECT_TRUE(errors[0].ends_with("/private/' not restored: the folder is there, but its mode 0700 could not be set"))
+        << errors[0];
+    EXPECT_EQ(page.result.load(), 0);
+    EXPECT_FALSE(Restored("T.zip"));
+    EXPECT_EQ(hgtest::ReadFile(restored + "/a.txt"), "hello\n");
+  }
+}
+
 // The catalog's folder block names where each file came from: the sources come back there.
 TEST_F(RestoreRunTest, OriginalPlaceComesFromTheCatalogsFolderBlock) {
   WriteTask("T");
