@@ -134,8 +134,10 @@ TEST_F(TrayItem, TheProgramRegistersOneItemWhoseMenuAndMiddleClickStartTheMainPr
   // No schedule file: the scheduler waits paused.
   EXPECT_EQ(IconOf(item), TrayIconName(kPausedTrayIcon) + "\n");
 
-  // depth, id, label: the entries, the three captions under each backup entry.
-  const std::vector<std::string> layout = Lines(Probe({"menu", item[0], item[1]}));
+  // depth, id, label: the entries, the three captions under each backup entry. The item may be
+  // seen on the bus before its menu holds the backup entries.
+  std::vector<std::string> layout;
+  hgtest::RunEventsUntil([&] { return (layout = Lines(Probe({"menu", item[0], item[1]}))).size() == 12; }, kBusTimeout);
   std::vector<std::string> labels;
   std::string mailNowId;
   for (const std::string& line : layout) {

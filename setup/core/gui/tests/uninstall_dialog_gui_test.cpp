@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -79,8 +80,11 @@ TEST(UninstallDialog, UnInstallRemovesTheProgramsAndKeepsTheUsersFile) {
   EXPECT_NE(screenText.find("will be uninstalled from the following folder"), std::string::npos) << screenText;
   EXPECT_NE(screenText.find(fs::path(install.folder).filename().string()), std::string::npos) << screenText;
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].texts.find(install.folder + " is not removed"), std::string::npos) << boxes[0].texts;
-  EXPECT_NE(boxes[0].texts.find("user created files"), std::string::npos) << boxes[0].texts;
+  // The box wraps its text where the words' widths fall, which the temp folder's name shifts.
+  std::string boxText = boxes[0].texts;
+  std::replace(boxText.begin(), boxText.end(), '\n', ' ');
+  EXPECT_NE(boxText.find(install.folder + " is not removed"), std::string::npos) << boxText;
+  EXPECT_NE(boxText.find("user created files"), std::string::npos) << boxText;
   // The uninstaller's own file goes once this process, which stands in for it, has ended.
   EXPECT_EQ(Tree(install.folder), (std::set<std::string>{"notes.txt", "setup"}));
   EXPECT_EQ(ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path"), "");
