@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "common/path_helpers.h"
+#include "common/process_privileges.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
@@ -11,7 +12,12 @@
 #include "harrowg9/tasks/schedule_times.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_schedule.h"
+#include "hgmsche/core/scheduler_folders.h"
+#include "hgmsche/core/scheduler_log.h"
+#include "platform/base/display_path.h"
+#include "platform/base/state_root.h"
 #include "platform/kernel/window_messages.h"
+#include "platform/process/process.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -25,6 +31,7 @@ constexpr platform::UINT kStartSchedulerText = 48181;
 constexpr int kRunOnceKind = 0;
 constexpr int kHiddenWindowStyle = 3;
 constexpr int kReminderHour = 9;
+constexpr char kReminderEntry[] = "backup reminder";
 
 std::string ReminderName(const std::string& scriptPath) { return scriptPath + "1"; }
 
@@ -52,11 +59,33 @@ int CheckEntry(const std::string& entryName, int systemFlag, platform::HWND send
   return answer;
 }
 
-// The system scheduler answers every request with a byte; waiting for it keeps a late answer from
-// being taken for the next request's.
-int SendRequestAwaitingAnswer(const ScheduleRequest& request, platform::HWND sender, int systemFlag) {
+// Where the scheduler wrote why it refused: the user scheduler in its log in the log folder; the
+// system scheduler in the log it keeps for the asking user, or only in its own when the asker is
+// root, as it runs.
+std::string RefusalLogPath(int systemFlag) {
+  if (!systemFlag)
+    return platform::ToDisplayPath(JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath),
+                                            hgmsche::LogFileNameOf(hgmsche::kSchedulerProgramFile, false)));
+  platform::DWORD level = 0;
+  const bool asksAsRoot = GetProcessIntegrityLevel(platform::GetCurrentProcessId(), level) == 0 &&
+                          level == kHighIntegrityLevel;
+  const std::string usersLog = asksAsRoot ? std::string() : hgmsche::UserLogPath(UserName);
+  if (!usersLog.empty()) return usersLog;
+  return platform::MachineStateDir() + "/" + hgmsche::LogFileNameOf(hgmsche::kSchedulerProgramFile, true);
+}
+
+// An add or edit the scheduler took and answered 0 was refused, or could not be done; its log
+// says which. The system scheduler answers every request with a byte; waiting for it keeps a late
+// answer from being taken for the next request's. 1 done, 0 not delivered or refused.
+int SendScheduleChange(const ScheduleRequest& request, platform::HWND sender, int systemFlag, const char* entryKind,
+                       const std::string& scriptPath) {
   int answer = 0;
-  return SendSchedulerRequest(request, &answer, sender, systemFlag, false);
+  if (!SendSchedulerRequest(request, &answer, sender, systemFlag, false)) return 0;
+  if (answer != 0) return 1;
+  ReportSchedulerFailure(std::string(systemFlag ? "System" : "User") + " Scheduler refused the " + entryKind +
+                         " of " + platform::ToDisplayPath(scriptPath) + ".  Its log says why: " +
+                         RefusalLogPath(systemFlag));
+  return 0;
 }
 
 void StartUserSchedulerThroughFrame() {
@@ -151,7 +180,7 @@ int RegisterTaskSchedule(CTaskJob& job) {
   request.prompt = job.m_bPromptBeforeRun;
   request.runAtLogon = job.m_bRunInUserSession;
   FillRunFields(request, job, kScheduleDescriptionText);
-  return SendRequestAwaitingAnswer(request, 0, systemFlag);
+  return SendScheduleChange(request, 0, systemFlag, "schedule", job.m_strScriptPath);
 }
 
 int IsTaskScheduled(const std::string& scriptPath, const CTaskJob& job) {
@@ -170,7 +199,8 @@ int RegisterBackupReminder(CTaskJob& job, int days) {
   const int exists = CheckEntry(ReminderName(job.m_strScriptPath), 0);
   if (exists < 0) return 0;
   SetReminderDays(job, days);
-  return SendRequestAwaitingAnswer(ReminderRequest(job, exists ? kScheduleEdit : kScheduleAdd), 0, 0);
+  return SendScheduleChange(ReminderRequest(job, exists ? kScheduleEdit : kScheduleAdd), 0, 0, kReminderEntry,
+                            job.m_strScriptPath);
 }
 
 int RenewBackupReminder(CTaskJob& job) {
@@ -178,7 +208,7 @@ int RenewBackupReminder(CTaskJob& job) {
   const int exists = CheckEntry(ReminderName(job.m_strScriptPath), 0, sender);
   if (exists < 0) return 0;
   if (exists == 0) return 1;
-  return SendRequestAwaitingAnswer(ReminderRequest(job, kScheduleEdit), sender, 0);
+  return SendScheduleChange(ReminderRequest(job, kScheduleEdit), sender, 0, kReminderEntry, job.m_strScriptPath);
 }
 
 int DeleteBackupReminder(const std::string& scriptPath) {

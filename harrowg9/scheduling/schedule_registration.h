@@ -19,7 +19,9 @@ inline constexpr int kBackupReminderKind = 8;
 std::string MakeSchedulerOwnerKey();
 
 // Adds or changes the job's schedule (a run-once schedule is deleted and added anew). It may ask
-// to switch the scheduler on, or to take the user scheduler instead. 1 delivered, 0 not.
+// to switch the scheduler on, or to take the user scheduler instead. 1 when the scheduler took the
+// change; 0 when it was not delivered or the scheduler refused it (the user is told where its log
+// says why).
 int RegisterTaskSchedule(CTaskJob& job);
 // 1 when the job's scheduler answered that the entry exists.
 int IsTaskScheduled(const std::string& scriptPath, const CTaskJob& job);
@@ -28,10 +30,11 @@ int DeleteTaskSchedule(const std::string& scriptPath, int runInUserSession, bool
 
 int HasBackupReminder(const std::string& scriptPath);
 // Adds or changes the reminder, every `days` days from today 09:00; asks to start the user
-// scheduler when it is not running. 1 delivered, 0 not.
+// scheduler when it is not running. 1 taken, 0 not delivered or refused (as above).
 int RegisterBackupReminder(CTaskJob& job, int days);
 // After a backup: moves an existing reminder on to today (nothing when there is none). 1 when
-// the change was delivered or there is no reminder, 0 when the scheduler could not be reached.
+// the scheduler took the change or there is no reminder, 0 when it could not be reached or
+// refused the change.
 int RenewBackupReminder(CTaskJob& job);
 int DeleteBackupReminder(const std::string& scriptPath);
 

@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "harrowg9/core/headless_process.h"
+#include "harrowg9/core/core_settings.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/core/setting.h"
 #include "harrowg9/scheduling/schedule_registration.h"
 #include "harrowg9/scheduling/scheduler_request_sender.h"
 #include "harrowg9/scheduling/tests/scheduler_test_support.h"
@@ -14,6 +16,7 @@
 #include "harrowg9/tasks/task_schedule.h"
 #include "harrowg9/tasks/task_script_writer.h"
 #include "harrowg9/tasks/tests/task_fixture.h"
+#include "platform/base/display_path.h"
 #include "platform/process/user_info.h"
 
 namespace harrowg9 {
@@ -32,6 +35,10 @@ class ScheduleRegistrationTest : public TaskTest {
     std::string user;
     platform::GetUserName(user);
     AssignUserName(user);
+    // The scheduler keeps its log in the log folder the program's settings name.
+    logFolder_ = Path("Log");
+    WriteSettingText(settings::kLogFolderPath, logFolder_);
+    SetProcessFolder(ProcessFolder::LogFolderPath, logFolder_);
   }
   void TearDown() override {
     test::QuitUserScheduler();
@@ -61,6 +68,8 @@ class ScheduleRegistrationTest : public TaskTest {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
   }
+
+  std::string logFolder_;
 };
 
 std::tm LocalOf(const std::string& seconds) {
@@ -193,6 +202,32 @@ TEST_F(ScheduleRegistrationTest, AProcessWithoutADisplayStartsNoUserScheduler) {
   EXPECT_EQ(FindSchedulerWindow(), 0u);
   HeadlessFlag = 0;
   UnattendedFlag = 0;
+}
+
+// A schedule the scheduler refuses is a failure, never a schedule: the user is told that the
+// scheduler refused it and which log says why. A text with a line end is one the user scheduler
+// refuses.
+TEST_F(ScheduleRegistrationTest, AScheduleTheSchedulerRefusesIsAFailureThatNamesItsLog) {
+  const std::string logPath = platform::ToDisplayPath(logFolder_ + "\\hgmsche9.log");
+  struct Case {
+    const char* entry;
+    int (*registration)(CTaskJob&);
+  };
+  const Case cases[] = {
+      {"schedule", [](CTaskJob& job) { return RegisterTaskSchedule(job); }},
+      {"backup reminder", [](CTaskJob& job) { return RegisterBackupReminder(job, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    auto job = DailyJob(std::string("Line\nEnd ") + c.entry, 1);
+    const std::string refused = "User Scheduler refused the " + std::string(c.entry) + " of " +
+                                platform::ToDisplayPath(job->m_strScriptPath) + ".  Its log says why: " + logPath;
+    if (FindSchedulerWindow() == 0) prompter_->AnswerMessageBox(platform::IDNO, "The scheduler was stopped.");
+    prompter_->AnswerMessageBox(platform::IDOK, refused);
+    EXPECT_EQ(c.registration(*job), 0);
+    EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+    EXPECT_NE(hgtest::ReadFile(logPath).find("refused: a text holds a line end"), std::string::npos);
+  }
 }
 
 // A quoted script path too long for its field is refused whole, never cut to another file's name.

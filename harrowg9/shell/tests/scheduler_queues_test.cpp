@@ -121,6 +121,21 @@ TEST_F(SchedulerQueuesTest, EachRequestGetsItsOwnAnswer) {
   EXPECT_TRUE(prompter_->Asked().empty());
 }
 
+// A schedule the system scheduler refuses (its task script is gone) is a failure, never a
+// schedule, and the user is told so.
+TEST_F(SchedulerQueuesTest, AScheduleTheSystemSchedulerRefusesIsAFailure) {
+  StartSystemScheduler();
+  auto job = SystemJob("Nightly");
+  std::filesystem::remove(platform::ToPosixPath(job->m_strScriptPath));
+  prompter_->AnswerMessageBox(platform::IDOK, "System Scheduler refused the schedule of " +
+                                                  platform::ToPosixPath(job->m_strScriptPath) + ".  Its log says why: ");
+  EXPECT_EQ(RegisterTaskSchedule(*job), 0);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+  EXPECT_EQ(IsTaskScheduled(job->m_strScriptPath, *job), 0);
+  EXPECT_NE(hgtest::ReadFile(platform::MachineStateDir() + "/hgmsche9s.log").find("refused: the task-script file"),
+            std::string::npos);
+}
+
 // A system scheduler that takes a request but does not answer in time.
 TEST_F(SchedulerQueuesTest, AnAnswerThatDoesNotComeEndsInATimeOut) {
   platform::WaitSignal release;

@@ -15,8 +15,10 @@
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/scheduling/tests/scheduler_test_support.h"
 #include "harrowg9/tasks/schedule_times.h"
+#include "harrowg9/tasks/task_schedule.h"
 #include "harrowg9/tasks/task_script_reader.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
+#include "platform/base/display_path.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/window_handles.h"
@@ -47,6 +49,20 @@ class SummaryFinish : public WizardTest {
   }
   static bool Has(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+  }
+
+  // A daily task of the real user scheduler, which the scheduler program beside the tests keeps.
+  void ScheduleDailyWithTheUserScheduler() {
+    ProgramFolder = ToWindowsPath(std::filesystem::path(hgtest::BinPath("hgmSche")).parent_path().string());
+    ProgramFileName = "Harrowg9";
+    std::string user;
+    GetUserName(user);
+    AssignUserName(user);
+    job.m_strScheduleKey = job.m_strScriptPath;
+    job.m_bScheduleOn = 1;
+    job.m_nScheduleKind = 1;
+    job.m_schedulePattern[0] = 1;
+    job.m_bRunInUserSession = 1;
   }
 
   // Finish on the summary page, shown in a sheet of its own: 1 saved.
@@ -210,17 +226,8 @@ TEST_F(SummaryFinish, UnwritableScriptKeepsTheWizardOpenAndTheBackup) {
 // unchanged finish sends nothing (with the scheduler stopped, nothing offers to start it); a
 // changed starting time starts the scheduler again and replaces the entry's time.
 TEST_F(SummaryFinish, OnlyAChangedScheduleReachesTheScheduler) {
-  ProgramFolder = ToWindowsPath(std::filesystem::path(hgtest::BinPath("hgmSche")).parent_path().string());
-  ProgramFileName = "Harrowg9";
-  std::string user;
-  GetUserName(user);
-  AssignUserName(user);
+  ScheduleDailyWithTheUserScheduler();
   constexpr std::uint16_t kDate = 14 | 3 << 5 | (2031 - 1980) << 9;  // 14 March 2031
-  job.m_strScheduleKey = job.m_strScriptPath;
-  job.m_bScheduleOn = 1;
-  job.m_nScheduleKind = 1;
-  job.m_schedulePattern[0] = 1;
-  job.m_bRunInUserSession = 1;
   job.m_tScheduleStartDate = TimeFromDosWords(kDate, 0);
   job.m_tScheduleStartTime = TimeFromDosWords(kDate, 30 << 5 | 2 << 11);
   const auto startsAt = [&] {
@@ -253,6 +260,27 @@ TEST_F(SummaryFinish, OnlyAChangedScheduleReachesTheScheduler) {
   ASSERT_EQ(Finish(changed), 1);
   EXPECT_EQ(startsAt(), 345);
   EXPECT_EQ(prompter->PendingAnswers(), 0u);
+  test::QuitUserScheduler();
+}
+
+// A new task whose schedule the user scheduler refuses (a start before its calendar begins) is
+// saved unscheduled: the user is told of the refusal, and script and job keep the schedule off.
+TEST_F(SummaryFinish, AScheduleTheSchedulerRefusesIsNotKept) {
+  ScheduleDailyWithTheUserScheduler();
+  job.m_tScheduleStartDate = job.m_tScheduleStartTime = 0;
+  CurrentTaskWizardContext().g_bScheduleChanged = true;
+
+  prompter->AnswerMessageBox(IDNO, "The scheduler was stopped.");
+  prompter->AnswerMessageBox(IDOK, "User Scheduler refused the schedule of " + ToDisplayPath(job.m_strScriptPath));
+  prompter->AnswerMessageBox(IDOK, "Restore schedule option");
+  CAddWizardPage3 page(destination, job, 0, 0, {});
+  ASSERT_EQ(Finish(page), 1);
+  EXPECT_EQ(prompter->PendingAnswers(), 0u);
+  EXPECT_EQ(job.m_bScheduleOn, 0);
+  const std::optional<ScheduleRecord> saved = ReadTaskSchedule(job.m_strScriptPath);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->scheduleOn, 0);
+  EXPECT_TRUE(test::EntriesNamed(test::FindStateFile("main9.bsl"), job.m_strScriptPath).empty());
   test::QuitUserScheduler();
 }
 
