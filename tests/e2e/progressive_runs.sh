@@ -9,7 +9,7 @@
 set -uo pipefail
 program_built="$(realpath "$1")"
 restore="$(realpath "$2")"
-hold_at_rename="$(realpath "$3")"
+held_call="$(realpath "$3")"
 unset DISPLAY WAYLAND_DISPLAY
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -113,13 +113,14 @@ printf 'new\n' >"$src/new.txt"
 touch -d '1 hour ago' "$src/new.txt"
 catalog="$data/Backup Sets/Killed/Killed.zif"
 archive="$data/MyBackup/Killed.zip"
-rm -f "$work/held"
-env -u DISPLAY LD_PRELOAD="$hold_at_rename" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" HG_HOLD_AT_RENAME="$catalog" \
-  HG_HELD_MARK="$work/held" "$programs/Harrowg9" /B Killed.hgs >/dev/null 2>&1 &
+hold="$(mktemp -d "$work/hold.XXXX")"
+env -u DISPLAY LD_PRELOAD="$held_call" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  HG_HOLD_NAME="$(basename "$catalog")" HG_HOLD_KIND=rename HG_HOLD_DIR="$hold" \
+  "$programs/Harrowg9" /B Killed.hgs >/dev/null 2>&1 &
 pid=$!
 deadline=$((SECONDS + 120))
-until [[ -e "$work/held" ]] || ! kill -0 "$pid" 2>/dev/null || ((SECONDS > deadline)); do sleep 0.05; done
-[[ -e "$work/held" ]] || fail "the run never came to its catalog's rename"
+until [[ -e "$hold/held" ]] || ! kill -0 "$pid" 2>/dev/null || ((SECONDS > deadline)); do sleep 0.05; done
+[[ -e "$hold/held" ]] || fail "the run never came to its catalog's rename"
 kill -KILL "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 unzip -Z1 "$archive" | grep -q '/new\.txt$' || fail "the killed run did not update the archive"

@@ -1,10 +1,12 @@
-// Loaded into a program under test (LD_PRELOAD): holds one of its opens at a known point, so that
-// a test changes the file system exactly there instead of hoping to hit a moment by timing.
+// Loaded into a program under test (LD_PRELOAD): holds one of its opens, or a rename, at a known
+// point, so that a test changes the file system (or kills the program) exactly there instead of
+// hoping to hit a moment by timing.
 //
 //   HG_HOLD_NAME   the last component of the path opened ("docs" holds ".../docs" and ".../docs/")
 //   HG_HOLD_KIND   list: opendir, or an open with O_DIRECTORY and without O_PATH (a folder listed);
 //                  path: an open with O_PATH (a folder kept to open files from);
-//                  read: any other open (a file read); any: every open of the name
+//                  read: any other open (a file read); any: every open of the name;
+//                  rename: a rename(3) whose new name it is (a file put in place)
 //   HG_HOLD_COUNT  which of those opens is held: 1 (the first) unless given
 //   HG_HOLD_DIR    when the open comes, the shim makes HG_HOLD_DIR/held and waits until
 //                  HG_HOLD_DIR/release exists; then the open is made as asked. Every open that
@@ -28,7 +30,7 @@
 
 namespace {
 
-enum class Kind { kList, kPath, kRead, kAny };
+enum class Kind { kList, kPath, kRead, kAny, kRename };
 
 struct Hold {
   std::string name;
@@ -47,10 +49,11 @@ const Hold& Wanted() {
     wanted.name = name;
     wanted.folder = folder;
     const std::string_view kind = std::getenv("HG_HOLD_KIND") != nullptr ? std::getenv("HG_HOLD_KIND") : "read";
-    wanted.kind = kind == "list"   ? Kind::kList
-                  : kind == "path" ? Kind::kPath
-                  : kind == "any"  ? Kind::kAny
-                                   : Kind::kRead;
+    wanted.kind = kind == "list"     ? Kind::kList
+                  : kind == "path"   ? Kind::kPath
+                  : kind == "any"    ? Kind::kAny
+                  : kind == "rename" ? Kind::kRename
+                                     : Kind::kRead;
     if (const char* count = std::getenv("HG_HOLD_COUNT")) wanted.count = std::atoi(count);
     wanted.active = !wanted.name.empty() && wanted.count > 0;
     return wanted;
@@ -117,7 +120,7 @@ void LogOpened(int folder, const char* path) {
 void MaybeHold(const char* path, Kind kind) {
   const Hold& hold = Wanted();
   if (!hold.active || path == nullptr || LastComponent(path) != hold.name) return;
-  if (hold.kind != Kind::kAny && kind != hold.kind) return;
+  if (kind != hold.kind && (hold.kind != Kind::kAny || kind == Kind::kRename)) return;
   if (g_seen.fetch_add(1) + 1 != hold.count) return;
   Touch(hold.folder + "/held");
   const std::string release = hold.folder + "/release";
@@ -162,6 +165,12 @@ int openat(int folder, const char* path, int flags, ...) {
   const mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
   return HeldOpenAt(folder, path, flags, mode);
+}
+
+int rename(const char* from, const char* to) {
+  static const auto real = Next<int (*)(const char*, const char*)>("rename");
+  MaybeHold(to, Kind::kRename);
+  return real(from, to);
 }
 
 // The same calls under their large-file names.
