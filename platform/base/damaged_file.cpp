@@ -8,6 +8,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/last_error.h"
+#include "platform/base/regular_file_open.h"
 #include "platform/base/rename_no_replace.h"
 
 namespace platform {
@@ -28,11 +29,8 @@ std::string SetAside(const std::string& path, const Place& place) {
 // The whole file under the target's name, which must be free; the copy is the user's alone, as
 // the stored files it keeps are.
 bool CopyPosixFile(const std::string& source, const std::string& target) {
-  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) {
-    SetLastError(ErrorFromErrno(errno));
-    return false;
-  }
+  const int in = OpenRegularFile(source, O_RDONLY);
+  if (in < 0) return false;
   AtomicFile::Options options;
   options.ownerOnly = true;
   AtomicFile copy(target, options);
